@@ -1,0 +1,8 @@
+// Whole-or-nothing file writes: the text goes to "<path>.tmp" beside the target, which is renamed over the
+// target only when every write and the close succeeded. On failure the old file stays as it was.
+#pragma once
+
+#include <string>
+
+// Returns true on success; on failure `error` says why (the caller logs it) and no temporary file is left.
+bool write_file_atomic(const std::string& path, const std::string& contents, std::string& error);

@@ -1,0 +1,58 @@
+// Component: base of every piece of behaviour or data attached to an Object. The owning Object drives the life
+// cycle (load, link, init, on_enable, update and the draw passes, on_disable, shutdown); copies start with no
+// owner, not initialised and not enabled.
+#pragma once
+
+#include "Core/iEditable.h"
+#include "Core/iSerializable.h"
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Object;
+
+class Component : public iSerializable, public iEditable {
+public:
+    static constexpr int NO_DRAW_ORDER = INT_MAX;   // takes no part in that draw pass
+
+    Component() = default;
+    // The header fields are never copied: a copy belongs to nobody yet.
+    Component(const Component&) : iSerializable(), iEditable() {}
+    Component& operator=(const Component&) { return *this; }
+    ~Component() override = default;
+
+    virtual Component* clone() const = 0;
+    virtual std::shared_ptr<Component> clone_shared() const = 0;
+    virtual void init() {}
+    virtual void shutdown() {}
+    virtual void link() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void update() {}
+    virtual int get_pre_draw_order() const { return NO_DRAW_ORDER; }
+    virtual void pre_draw() {}
+    virtual void draw() {}
+    virtual int get_post_draw_order() const { return NO_DRAW_ORDER; }
+    virtual void post_draw() {}
+    virtual int get_type_id() const = 0;
+    virtual int get_group_id() const { return -1; }
+    virtual bool check_dependencies(const Object& object) const;
+    virtual void get_dependency_names(std::vector<std::string>& names) const;
+
+    bool is_enabled() const { return m_enabled; }
+    // Calls on_enable or on_disable only when the state changes, then records it.
+    void set_enabled(bool enabled);
+    bool is_initialized() const { return m_initialized; }
+    // For the owning Object, which runs init and shutdown.
+    void set_initialized(bool initialized) { m_initialized = initialized; }
+
+    Object* get_owner() const { return m_owner; }
+    void set_owner(Object* owner) { m_owner = owner; }
+
+private:
+    Object* m_owner = nullptr;
+    bool m_initialized = false;
+    bool m_enabled = false;
+};

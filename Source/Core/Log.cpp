@@ -1,0 +1,112 @@
+#include "Core/Log.h"
+
+#include "Editor/ConsoleWindow.h"
+#include "Editor/LevelEditor.h"
+
+#include <ctime>
+#include <deque>
+#include <utility>
+
+namespace {
+
+std::string (*g_timeSource)() = nullptr;
+
+// Lines logged while no console is registered, oldest first; bounded so a console that never comes
+// cannot grow it without end.
+std::deque<std::pair<int, std::string>>& pending_lines() {
+    static std::deque<std::pair<int, std::string>> lines;
+    return lines;
+}
+constexpr size_t MAX_PENDING_LINES = 1000;
+
+// Removes every balanced group opened by `open` and closed by `close`.
+std::string strip_groups(std::string_view text, char open, char close) {
+    std::string out;
+    int depth = 0;
+    for (const char c : text) {
+        if (c == open) {
+            ++depth;
+        } else if (c == close && depth > 0) {
+            --depth;
+        } else if (depth == 0) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string get_time_string() {
+    if (g_timeSource) {
+        return g_timeSource();
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[9];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return buffer;
+}
+
+void set_log_time_source(std::string (*source)()) { g_timeSource = source; }
+
+std::string_view log_file_name(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string log_function_name(std::string_view pretty) {
+    // "void Foo<T>::bar(int) const [with T = int]": drop the template explanation first.
+    const size_t with = pretty.find(" [with ");
+    std::string text(pretty.substr(0, with));
+    // Keep the call operator's own parentheses out of the argument search.
+    const std::string callOperator = "operator()";
+    const size_t op = text.find(callOperator);
+    const bool isCallOperator = op != std::string::npos;
+    if (isCallOperator) {
+        text.replace(op, callOperator.size(), "operator\x01");
+    }
+    // The name ends at the first "(" outside template brackets; it starts after the last blank before it.
+    int angle = 0;
+    size_t nameEnd = text.size();
+    size_t nameStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
+            ++angle;
+        } else if (c == '>' && angle > 0) {
+            --angle;
+        } else if (angle == 0 && c == ' ') {
+            nameStart = i + 1;
+        } else if (angle == 0 && c == '(') {
+            nameEnd = i;
+            break;
+        }
+    }
+    std::string name = strip_groups(std::string_view(text).substr(nameStart, nameEnd - nameStart), '<', '>');
+    if (isCallOperator) {
+        const size_t mark = name.find('\x01');
+        if (mark != std::string::npos) {
+            name.replace(mark, 1, " ()");
+        }
+    }
+    return name;
+}
+
+void submit_log_line(int level, const std::string& line) {
+    const std::shared_ptr<ConsoleWindow> console = LevelEditor::get_instance().get_console_window().lock();
+    auto& pending = pending_lines();
+    if (!console) {
+        if (pending.size() >= MAX_PENDING_LINES) {
+            pending.pop_front();
+        }
+        pending.emplace_back(level, line);
+        return;
+    }
+    while (!pending.empty()) {
+        console->add_line(pending.front().first, pending.front().second);
+        pending.pop_front();
+    }
+    console->add_line(level, line);
+}

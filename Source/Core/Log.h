@@ -1,0 +1,45 @@
+// Log statements: LOG_INFO, LOG_WARNING and LOG_ERROR format one line tagged with the level and the call site
+// and hand it to the console window. Safe from anywhere, at any time: lines logged before the console exists
+// are kept and handed over once it does.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+enum LogLevel : int { LOG_LEVEL_INFO = 0, LOG_LEVEL_WARNING = 1, LOG_LEVEL_ERROR = 2 };
+
+// Local time as "hh:mm:ss".
+std::string get_time_string();
+
+// The source file's name without its folders (cut at the last "/" or "\").
+std::string_view log_file_name(std::string_view path);
+
+// "Engine::init" from a compiler's pretty function name: no return type, arguments or template arguments.
+std::string log_function_name(std::string_view prettyFunction);
+
+// Hands a finished line to the console, or keeps it until a console exists.
+void submit_log_line(int level, const std::string& line);
+
+// Replaces the clock used for the time stamp (tests); null restores the real one.
+void set_log_time_source(std::string (*source)());
+
+template <class... Pieces>
+void log_statement(int level, const char* prefix, const char* file, const char* function, int line,
+                   const Pieces&... pieces) {
+    try {
+        std::ostringstream stream;
+        stream << get_time_string() << " - " << prefix;
+        ((stream << pieces), ...);
+        stream << "{FFFFFF} - " << log_file_name(file) << " " << log_function_name(function) << ":" << line;
+        submit_log_line(level, stream.str());
+    } catch (...) {
+        // A log statement never stops the program.
+    }
+}
+
+#define QM_LOG(level, prefix, ...)                                                                           \
+    log_statement(level, prefix, __FILE__, __PRETTY_FUNCTION__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_INFO(...) QM_LOG(LOG_LEVEL_INFO, "{00FF00}INFO: " __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_WARNING(...) QM_LOG(LOG_LEVEL_WARNING, "{FFFF00}WARNING: " __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_ERROR(...) QM_LOG(LOG_LEVEL_ERROR, "{FF0000}ERROR: " __VA_OPT__(, ) __VA_ARGS__)

@@ -1,0 +1,12 @@
+// The player's save folder (key bindings, "Console.log", the input macro): "<Documents>/My Games/Quillmoor/".
+#pragma once
+
+#include <string>
+
+// Empty until prepare_save_folder runs; empty afterwards too when no Documents folder is known, so the files
+// are then read and written in the working directory.
+extern std::string g_saveFolder;
+
+// Builds the save folder path below `documents` and makes sure a folder stands there (whatever else stood
+// under that name is removed). Returns the path, ending in "/", or empty when `documents` is empty.
+std::string prepare_save_folder(const std::string& documents);

@@ -1,0 +1,19 @@
+// Small helpers shared by several subsystems: command-line splitting, lower-casing and the one random engine.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+// Words separated by single blanks (consecutive blanks give empty words; trailing blanks are dropped).
+// A double-quoted group is one word without its quotes and may hold blanks; an unclosed group runs to the end.
+std::vector<std::string> split_arguments(const std::string& line);
+
+// Every byte through tolower as unsigned char: only A to Z change; the argument is not modified.
+std::string to_lower(const std::string& text);
+
+// The program's one random generator, seeded with the calendar time at start-up.
+extern std::mt19937 g_randomEngine;
+
+// A uniform float in [0, 1) from g_randomEngine.
+float random_float();

@@ -1,0 +1,24 @@
+#include "Editor/LevelEditor.h"
+
+#include "Editor/ConsoleWindow.h"
+
+#include <utility>
+
+LevelEditor& LevelEditor::get_instance() {
+    static LevelEditor instance;
+    return instance;
+}
+
+void LevelEditor::add_window(const std::string& name, std::shared_ptr<EditorWindow> window) {
+    m_windows[name] = std::move(window);
+}
+
+std::weak_ptr<ConsoleWindow> LevelEditor::get_console_window() const {
+    const auto it = m_windows.find("Console");
+    if (it == m_windows.end()) {
+        return {};
+    }
+    return std::dynamic_pointer_cast<ConsoleWindow>(it->second);
+}
+
+void LevelEditor::clear_windows() { m_windows.clear(); }

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder: scripts/build.sh DIR [cmake options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1; shift
+if [ ! -f "$dir/build.ninja" ]; then
+  mkdir -p "$dir"
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" || { cat "$dir/configure.log"; exit 1; }
+fi
+cmake --build "$dir" --parallel "$(nproc)"

@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include "Editor/LevelEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+LogCapture::LogCapture() : m_console(std::make_shared<ConsoleWindow>(glm::vec2(0.0f), glm::vec2(700, 400), "~", "/dev/null/")) {
+    LevelEditor::get_instance().add_window("Console", m_console);
+}
+
+LogCapture::~LogCapture() { LevelEditor::get_instance().add_window("Console", nullptr); }
+
+std::vector<std::string> LogCapture::lines(int level) const {
+    std::vector<std::string> out;
+    for (const ConsoleMessage& m : m_console->get_messages()) {
+        if (m.m_level == level) {
+            out.push_back(ConsoleWindow::strip_tags(m.m_text));
+        }
+    }
+    return out;
+}
+
+bool LogCapture::contains(const std::string& text) const {
+    for (const ConsoleMessage& m : m_console->get_messages()) {
+        if (m.m_text.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TempFolder::TempFolder() {
+    std::random_device device;
+    m_path = std::filesystem::temp_directory_path() / ("qm-test-" + std::to_string(device()));
+    std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, error);
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

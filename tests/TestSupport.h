@@ -1,0 +1,39 @@
+// Helpers shared by the tests: a console that captures log lines, and temporary folders.
+#pragma once
+
+#include "Editor/ConsoleWindow.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Registers a fresh "Console" for the test's lifetime and gives access to what was logged since.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+
+    std::vector<std::string> lines(int level) const;   // plain text (no colour tags) of lines at `level`
+    bool contains(const std::string& text) const;       // any kept line holds `text`
+    size_t count(int level) const { return lines(level).size(); }
+    const std::shared_ptr<ConsoleWindow>& console() const { return m_console; }
+
+private:
+    std::shared_ptr<ConsoleWindow> m_console;
+};
+
+// A new empty folder below the system's temporary folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return m_path; }
+    std::string str() const { return m_path.string() + "/"; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
