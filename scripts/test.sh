@@ -5,7 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LIBGL_ALWAYS_SOFTWARE=1
 
@@ -14,7 +13,9 @@ run_suite() {
   echo "== build $dir"
   "$root/scripts/build.sh" "$dir" "$@"
   echo "== tests in $dir"
-  (cd "$dir" && "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j "$(nproc)")
+  # Leaks are checked where only our code runs; the GL driver keeps allocations of its own until exit.
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 300 -j "$(nproc)" -LE gl)
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L gl --no-tests=ignore)
 }
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
