@@ -9,9 +9,10 @@
 class Space;
 
 struct CameraSeam {
-    // Turns a world pose seen by `from`'s camera into the pose that shows at the same place and size on screen
-    // through `to`'s camera.
-    std::function<void(const Space& from, const Space& to, glm::vec3& position, glm::vec2& scale)> m_carryPose;
+    // Turns a world pose seen by `from`'s camera into the pose that shows at the same place and size on
+    // screen through `to`'s camera.
+    std::function<void(const Space& from, const Space& to, glm::vec3& position, glm::vec2& scale)>
+        m_carryPose;
     // Centres the current camera on x = y = 0 (z unchanged) after a level load.
     std::function<void()> m_centreCurrent;
 };

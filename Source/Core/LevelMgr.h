@@ -58,18 +58,19 @@ public:
 
 private:
     static void _ensure_directories();
-    static bool _read_document(const std::string& path, rapidjson::Document& document);
+    static bool _parse_document(const std::string& text, const std::string& path,
+                                rapidjson::Document& document);
     static bool _write_document(const rapidjson::Value& value, const std::string& path, const char* what);
     void _read_physics(const rapidjson::Value& entry) const;
     void _write_physics(rapidjson::Value& array, rapidjson::Document::AllocatorType& allocator) const;
     void _read_objects(const rapidjson::Value& level);
 
     Space* m_space;
-    std::string m_previousLevel;   // current before the last load
-    std::string m_currentLevel;    // last loaded or saved
-    std::string m_requestedLevel;  // pending or last request
-    LoadedCallback m_onLoaded;     // called once, one space update after a load
+    std::string m_previousLevel;  // current before the last load
+    std::string m_currentLevel;   // last loaded or saved
+    std::string m_requestedLevel; // pending or last request
+    LoadedCallback m_onLoaded;    // called once, one space update after a load
     bool m_enableOnLoad = false;
-    int m_pending = 0;             // a request waits for the next space update
-    int m_loaded = 0;              // a load happened; the callback is due
+    int m_pending = 0; // a request waits for the next space update
+    int m_loaded = 0;  // a load happened; the callback is due
 };

@@ -1,5 +1,5 @@
 // The menu buttons' shared navigation state, reset by every space update.
 #pragma once
 
-inline int g_selectedButtonId = 0;               // set to 0 after every level load
-inline bool g_buttonNavigationHandled = false;   // cleared before every object update pass
+inline int g_selectedButtonId = 0;             // set to 0 after every level load
+inline bool g_buttonNavigationHandled = false; // cleared before every object update pass

@@ -19,10 +19,13 @@
 class ObjectMgr;
 class Space;
 
-class Object : public iSerializable, public iEditable, public IKillable, public std::enable_shared_from_this<Object> {
+class Object : public iSerializable,
+               public iEditable,
+               public IKillable,
+               public std::enable_shared_from_this<Object> {
 public:
-    using ComponentMap = std::map<int, std::shared_ptr<Component>>;   // by type id
-    using DrawOrderMap = std::multimap<int, Component*>;               // by draw order, then insertion
+    using ComponentMap = std::map<int, std::shared_ptr<Component>>; // by type id
+    using DrawOrderMap = std::multimap<int, Component*>;            // by draw order, then insertion
 
     explicit Object(std::string name, bool isArchetype = false);
     // A copy is no archetype and in no space; it is an instance of the source (or of the source's archetype)
@@ -37,22 +40,24 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
 
     // Components. Lookups of an absent component return null.
-    bool add_component(bool enable, std::shared_ptr<Component> component);   // false: dependencies missing
+    bool add_component(bool enable, std::shared_ptr<Component> component); // false: dependencies missing
     template <class T, class... Args>
-    std::shared_ptr<T> add_component(Args&&... args);   // the object's T, empty when dependencies are missing
-    bool remove_component(int typeId);   // false (and nothing changed) when another component needs it
+    std::shared_ptr<T> add_component(Args&&... args); // the object's T, empty when dependencies are missing
+    bool remove_component(int typeId); // false (and nothing changed) when another component needs it
     Component* get_component(int typeId) const;
-    Component* get_component_in_group(int groupId) const;   // first member of the group in type-id order
+    Component* get_component_in_group(int groupId) const; // first member of the group in type-id order
     bool has_component(int typeId) const { return get_component(typeId) != nullptr; }
     bool has_component_in_group(int groupId) const { return get_component_in_group(groupId) != nullptr; }
     template <class T>
     T* get_component() const;
     template <class T>
-    bool has_component() const { return get_component<T>() != nullptr; }
+    bool has_component() const {
+        return get_component<T>() != nullptr;
+    }
     const ComponentMap& get_components() const { return m_components; }
     void link_components();
-    void stop_components();    // disable and shut down, keeping the components
-    void clear_components();   // stop, disown and drop every component (an archetype first detaches instances)
+    void stop_components();  // disable and shut down, keeping the components
+    void clear_components(); // stop, disown and drop every component (an archetype first detaches instances)
 
     // Runs by the object manager: every enabled component's update, in type-id order. Components added or
     // removed meanwhile are met or skipped by their place in the map.
@@ -63,8 +68,8 @@ public:
     // Space membership: joining initialises (and, when asked, enables) every component; leaving stops them.
     void set_space(Space* space, bool enable);
     Space* get_space() const { return m_space; }
-    // While the object updates, only marks it; otherwise it leaves its space's list at once and is cleared and
-    // freed at the space's next safe point, so a script still running inside it is not pulled away.
+    // While the object updates, only marks it; otherwise it leaves its space's list at once and is cleared
+    // and freed at the space's next safe point, so a script still running inside it is not pulled away.
     void destroy();
     // Moves the object into `target`, keeping its place and size on screen (through the camera seam).
     void move_to_space(Space* target);
@@ -84,8 +89,8 @@ public:
 
     // Hierarchy, through the object's Transform.
     void set_parent(Object* parent, bool keepWorld);
-    Object* get_parent() const;                 // null without a Transform or parent
-    std::vector<Object*> get_children() const;  // owners of the saved children
+    Object* get_parent() const;                // null without a Transform or parent
+    std::vector<Object*> get_children() const; // owners of the saved children
     // Keeps a child that no object manager holds (loaded under an archetype or outside any space).
     void hold_child(std::shared_ptr<Object> child);
     const std::vector<std::shared_ptr<Object>>& get_held_children() const { return m_heldChildren; }
@@ -99,19 +104,21 @@ private:
     void _insert_component(std::shared_ptr<Component> component);
     void _register_draw_orders(Component* component);
     void _unregister_draw_orders(const Component* component);
-    void _start_component(Component& component, bool enable) const;
+    template <class Function>
+    void _for_each_component(Function function);
+    static void _start_component(Component& component, bool enable);
     static void _stop_component(Component& component);
-    bool _dependencies_met_without(int typeId) const;
+    bool _dependencies_met_without(int typeId);
     void _make_archetype();
 
-    std::string m_name;                 // not unique
-    Space* m_space = nullptr;           // the space the object is live in
-    bool m_updating = false;            // its components' updates run now
-    int m_destroyRequested = 0;         // destroyed or moved while updating: the manager finishes it
-    bool m_releasePending = false;      // out of its space's list, waiting for the safe point
+    std::string m_name;            // not unique
+    Space* m_space = nullptr;      // the space the object is live in
+    bool m_updating = false;       // its components' updates run now
+    int m_destroyRequested = 0;    // destroyed or moved while updating: the manager finishes it
+    bool m_releasePending = false; // out of its space's list, waiting for the safe point
     bool m_isArchetype = false;
-    Object* m_archetype = nullptr;      // an instance: its archetype, which lists it in m_instances
-    std::vector<Object*> m_instances;   // an archetype: its instances, which point back
+    Object* m_archetype = nullptr;    // an instance: its archetype, which lists it in m_instances
+    std::vector<Object*> m_instances; // an archetype: its instances, which point back
     ComponentMap m_components;
     DrawOrderMap m_preDrawOrder;
     DrawOrderMap m_postDrawOrder;

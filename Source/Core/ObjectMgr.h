@@ -62,6 +62,6 @@ private:
     Space* m_space;
     ObjectList m_objects;
     ArchetypeMap m_archetypes;
-    ObjectList m_destroyed;    // out of the list, cleared and freed at the next safe point
-    bool m_walking = false;    // an update pass runs
+    ObjectList m_destroyed; // out of the list, cleared and freed at the next safe point
+    bool m_walking = false; // an update pass runs
 };

@@ -1,6 +1,6 @@
 // Space: one of the engine's four worlds (game, firefly layer, HUD, pause menu). Owns its ObjectMgr, LevelMgr
-// and CollisionWorld, and holds the physics settings, time scale, paused and rendering flags and the frame time
-// its components read. Held by value by the Engine; neither copied nor moved.
+// and CollisionWorld, and holds the physics settings, time scale, paused and rendering flags and the frame
+// time its components read. Held by value by the Engine; neither copied nor moved.
 #pragma once
 
 #include <functional>
@@ -55,8 +55,8 @@ public:
     float m_drag = 0.1f;
     float m_airDensity = 1.293f;
     float m_dragCoefficient = 0.047f;
-    float m_timeScale = 1.0f;   // multiplies the frame time where components ask for scaled time
-    float m_dt = 0.0f;          // seconds given to the last update
+    float m_timeScale = 1.0f; // multiplies the frame time where components ask for scaled time
+    float m_dt = 0.0f;        // seconds given to the last update
 
 private:
     std::unique_ptr<ObjectMgr> m_objectMgr;

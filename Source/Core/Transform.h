@@ -24,13 +24,13 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void shutdown() override;
 
-    const glm::mat4& get_matrix() const;   // world matrix, recomputed when dirty
+    const glm::mat4& get_matrix() const; // world matrix, recomputed when dirty
 
     glm::vec3 get_world_position() const;
     const glm::vec3& get_position() const { return m_translation; }
     glm::vec2 get_world_scale() const;
     const glm::vec2& get_scale() const { return m_scale; }
-    float get_world_rotation() const;   // radians
+    float get_world_rotation() const; // radians
     float get_rotation() const { return m_rotation; }
     float get_shear_offset() const { return m_shearOffset; }
     float get_shear_factor() const { return m_shearFactor; }
@@ -38,8 +38,8 @@ public:
     // On an axis the parent has squashed to 0 the local value is kept: no world value can be reached there.
     void set_world_position(const glm::vec3& position);
     void set_position(const glm::vec3& position);
-    void set_world_scale(const glm::vec2& scale);   // negative components become 0
-    void set_scale(const glm::vec2& scale);         // negative components become 0
+    void set_world_scale(const glm::vec2& scale); // negative components become 0
+    void set_scale(const glm::vec2& scale);       // negative components become 0
     void set_world_rotation(float rotation);
     void set_rotation(float rotation);
     void set_shear(float offset, float factor);
@@ -67,9 +67,9 @@ private:
     void _load_children(const rapidjson::Value& children);
 
     glm::vec3 m_translation;
-    glm::vec2 m_scale;                 // never negative
-    float m_rotation;                  // radians
-    float m_shearOffset = 0.0f;        // run-time only: neither saved nor copied
+    glm::vec2 m_scale;          // never negative
+    float m_rotation;           // radians
+    float m_shearOffset = 0.0f; // run-time only: neither saved nor copied
     float m_shearFactor = 0.0f;
     mutable glm::mat4 m_matrix = glm::mat4(0.0f);
     mutable bool m_dirty = true;

@@ -1,0 +1,190 @@
+#include "Core/ObjectMgr.h"
+
+#include "Core/LevelMgr.h"
+#include "Core/Object.h"
+#include "Core/Space.h"
+#include "Core/Transform.h"
+#include "Physics/CollisionWorld.h"
+
+#include <algorithm>
+#include <utility>
+
+ObjectMgr::ObjectMgr(Space* owner) : m_space(owner) {}
+
+ObjectMgr::~ObjectMgr() {
+    release_all();
+}
+
+void ObjectMgr::add_object(bool enable, std::shared_ptr<Object> object) {
+    const auto at = std::upper_bound(m_objects.begin(), m_objects.end(), object, _is_before);
+    Object& added = **m_objects.insert(at, object);
+    added.set_space(m_space, enable);
+}
+
+void ObjectMgr::remove_object(bool stopComponents, const std::shared_ptr<Object>& object) {
+    const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it == m_objects.end()) {
+        return;
+    }
+    if (stopComponents) {
+        object->stop_components();
+    }
+    object->m_space = nullptr;
+    _drop_colliders(*object);
+    std::erase(m_objects, object);
+}
+
+std::shared_ptr<Object> ObjectMgr::find_object(const Object* object) const {
+    const auto it =
+        std::find_if(m_objects.begin(), m_objects.end(),
+                     [object](const std::shared_ptr<Object>& entry) { return entry.get() == object; });
+    return it == m_objects.end() ? nullptr : *it;
+}
+
+void ObjectMgr::update() {
+    m_walking = true;
+    for (size_t i = 0; i < m_objects.size();) {
+        // Held for its whole pass: its own update may take it out of the list.
+        const std::shared_ptr<Object> object = m_objects[i];
+        object->m_destroyRequested = 0;
+        object->m_updating = true;
+        object->update_components();
+        object->m_updating = false;
+        i = _finish_update(object, i);
+    }
+    m_walking = false;
+}
+
+void ObjectMgr::clear() {
+    ObjectList objects = std::move(m_objects);
+    m_objects.clear();
+    for (const std::shared_ptr<Object>& object : objects) {
+        for (const auto& [id, component] : object->get_components()) {
+            component->set_enabled(false);
+        }
+    }
+    // Inside an update pass an object of this list may still be running: free them at the safe point.
+    if (m_walking) {
+        for (std::shared_ptr<Object>& object : objects) {
+            object->m_releasePending = true;
+            m_destroyed.push_back(std::move(object));
+        }
+    }
+}
+
+void ObjectMgr::release_all() {
+    ObjectList objects = std::move(m_objects);
+    m_objects.clear();
+    for (const std::shared_ptr<Object>& object : objects) {
+        object->clear_components();
+    }
+    objects.clear();
+    release_destroyed();
+    ArchetypeMap archetypes = std::move(m_archetypes);
+    m_archetypes.clear();
+    for (const auto& [name, archetype] : archetypes) {
+        if (archetype) {
+            archetype->clear_components();
+        }
+    }
+}
+
+void ObjectMgr::release_destroyed() {
+    // Taken out first: clearing one object may destroy another.
+    while (!m_destroyed.empty()) {
+        ObjectList destroyed = std::move(m_destroyed);
+        m_destroyed.clear();
+        for (const std::shared_ptr<Object>& object : destroyed) {
+            object->clear_components();
+            object->m_space = nullptr;
+        }
+    }
+}
+
+void ObjectMgr::destroy_object(Object& object) {
+    const auto it =
+        std::find_if(m_objects.begin(), m_objects.end(),
+                     [&object](const std::shared_ptr<Object>& entry) { return entry.get() == &object; });
+    if (it == m_objects.end()) {
+        // Not listed (an archetype): nothing of it runs, so it can be cleared now.
+        object.clear_components();
+        return;
+    }
+    std::shared_ptr<Object> held = *it;
+    m_objects.erase(it);
+    _drop_colliders(object);
+    object.m_releasePending = true;
+    m_destroyed.push_back(std::move(held));
+}
+
+void ObjectMgr::add_archetype(std::shared_ptr<Object> object) {
+    if (!object->m_isArchetype) {
+        object->_make_archetype();
+    }
+    m_archetypes[object->get_name()] = object;
+    object->set_space(m_space, false);
+}
+
+std::shared_ptr<Object> ObjectMgr::get_archetype(const std::string& name) {
+    if (!m_archetypes.count(name) && !m_space->get_level_mgr()->load_archetype(name)) {
+        return nullptr;
+    }
+    return m_archetypes[name];
+}
+
+std::shared_ptr<Object> ObjectMgr::find_archetype(const Object* object) const {
+    for (const auto& [name, archetype] : m_archetypes) {
+        if (archetype.get() == object) {
+            return archetype;
+        }
+    }
+    return nullptr;
+}
+
+ObjectMgr::ObjectList::const_iterator ObjectMgr::find_by_name(ObjectList::const_iterator first,
+                                                              ObjectList::const_iterator last,
+                                                              const std::string& name) const {
+    return std::find_if(first, last,
+                        [&name](const std::shared_ptr<Object>& o) { return o->get_name() == name; });
+}
+
+std::shared_ptr<Object> ObjectMgr::find_by_name(const std::string& name) const {
+    const auto it = find_by_name(m_objects.begin(), m_objects.end(), name);
+    return it == m_objects.end() ? nullptr : *it;
+}
+
+void ObjectMgr::_sort_objects() {
+    std::stable_sort(m_objects.begin(), m_objects.end(), _is_before);
+}
+
+bool ObjectMgr::_is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+    const Transform* ta = a->get_component<Transform>();
+    const Transform* tb = ta ? b->get_component<Transform>() : nullptr;
+    return ta && tb && ta->get_world_position().z < tb->get_world_position().z;
+}
+
+size_t ObjectMgr::_finish_update(const std::shared_ptr<Object>& object, size_t index) {
+    // The pass may have added or removed objects before this one: find it again.
+    if (index >= m_objects.size() || m_objects[index] != object) {
+        const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+        if (it == m_objects.end()) {
+            return std::min(index, m_objects.size());
+        }
+        index = static_cast<size_t>(it - m_objects.begin());
+    }
+    if (!object->m_destroyRequested) {
+        return index + 1;
+    }
+    m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
+    _drop_colliders(*object);
+    // A move has already put the object into its new space; a destruction frees it at the safe point.
+    if (object->m_space == m_space) {
+        object->m_releasePending = true;
+        m_destroyed.push_back(object);
+    }
+    return index;
+}
+
+void ObjectMgr::_drop_colliders(const Object& object) {
+    m_space->get_collision_world().remove_object(object);
+}
