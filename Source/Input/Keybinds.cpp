@@ -1,0 +1,151 @@
+#include "Input/Keybinds.h"
+
+#include "Core/AtomicFile.h"
+#include "Core/Log.h"
+#include "Core/Utils.h"
+
+#include <GLFW/glfw3.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+std::map<std::string, int> g_keybindings;
+std::string g_keybindingsPath;
+std::string g_defaultKeybindingsPath;
+
+namespace {
+
+// The whole file, or false when it cannot be opened or read (a folder standing there, for one).
+bool read_text(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) {
+        return false;
+    }
+    text = contents.str();
+    return true;
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+void Keybinds::init_from_files(const std::string& saveFolder) {
+    g_keybindingsPath = saveFolder + "Keybindings.json";
+    g_defaultKeybindingsPath = "Data/DefaultKeybindings.json";
+    // An empty player's file written from unreadable defaults would hide the defaults for good.
+    if (!file_exists(g_keybindingsPath) && _load(g_defaultKeybindingsPath)) {
+        save_keybinds();
+    }
+    if (file_exists(g_keybindingsPath)) {
+        _load(g_keybindingsPath);
+    }
+}
+
+bool Keybinds::_load(const std::string& path) {
+    std::string text;
+    if (!read_text(path, text)) {
+        LOG_ERROR("Failed to open keybindings file.");
+        return false;
+    }
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        LOG_ERROR("Keybindings file '", path, "' is not valid JSON: ",
+                  rapidjson::GetParseError_En(document.GetParseError()), " (offset ", document.GetErrorOffset(), ")");
+        return false;
+    }
+    if (!document.IsArray()) {
+        LOG_ERROR("Keybindings file '", path, "' does not hold an array; no bindings read.");
+        return false;
+    }
+    for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
+        _read_element(document[i], i, path);
+    }
+    return true;
+}
+
+void Keybinds::_read_element(const rapidjson::Value& element, size_t index, const std::string& path) {
+    if (!element.IsObject()) {
+        LOG_WARNING("Skipped element ", index, " of keybindings file '", path, "': not an object");
+        return;
+    }
+    const auto action = element.FindMember("Key");
+    const auto binding = element.FindMember("Binding");
+    if (action == element.MemberEnd() || !action->value.IsString()) {
+        LOG_WARNING("Skipped element ", index, " of keybindings file '", path, "': 'Key' is no string");
+        return;
+    }
+    if (binding == element.MemberEnd() || !binding->value.IsInt()) {
+        LOG_WARNING("Skipped element ", index, " of keybindings file '", path, "': 'Binding' is no integer");
+        return;
+    }
+    const std::string name(action->value.GetString(), action->value.GetStringLength());
+    g_keybindings[to_lower(name)] = binding->value.GetInt();
+}
+
+std::string Keybinds::_to_json() {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const auto& [action, key] : g_keybindings) {
+        const std::string name = to_lower(action);
+        writer.StartObject();
+        writer.Key("Key");
+        writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+        writer.Key("Binding");
+        writer.Int(key);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void Keybinds::save_keybinds() {
+    std::string error;
+    if (!write_file_atomic(g_keybindingsPath, _to_json(), error)) {
+        LOG_ERROR("Failed to open keybindings directory to save keybinds. ", error);
+    }
+}
+
+void Keybinds::reset_bindings() {
+    _load(g_defaultKeybindingsPath);
+    save_keybinds();
+}
+
+int Keybinds::get_key(const std::string& action) {
+    const auto found = g_keybindings.find(to_lower(action));
+    return found == g_keybindings.end() ? -1 : found->second;
+}
+
+std::string Keybinds::get_key_name(const std::string& action) {
+    const int key = g_keybindings.try_emplace(to_lower(action), 0).first->second;
+    switch (key) {
+    case GLFW_KEY_RIGHT: return "RA";
+    case GLFW_KEY_LEFT: return "LA";
+    case GLFW_KEY_DOWN: return "DA";
+    case GLFW_KEY_UP: return "UA";
+    default: break;
+    }
+    if (key < 0 || key > 254 || !std::isalpha(key)) {
+        return {};
+    }
+    const char* name = glfwGetKeyName(key, -1);
+    return name ? name : "";
+}
+
+void Keybinds::set_key(const std::string& action, int key) { g_keybindings[to_lower(action)] = key; }

@@ -1,0 +1,186 @@
+#include "Input/Keybinds.h"
+
+#include "Core/Log.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::string kDefaults = "Data/DefaultKeybindings.json";
+
+// The bindings table and its paths pointed into a temporary save folder; the originals come back afterwards.
+class KeybindsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_keybindings.clear();
+        g_keybindingsPath = folder.str() + "Keybindings.json";
+        g_defaultKeybindingsPath = kDefaults;
+    }
+    void TearDown() override {
+        g_keybindings = m_savedBindings;
+        g_keybindingsPath = m_savedPath;
+        g_defaultKeybindingsPath = m_savedDefaultPath;
+    }
+
+    TempFolder folder;
+    LogCapture log;
+
+private:
+    const std::map<std::string, int> m_savedBindings = g_keybindings;
+    const std::string m_savedPath = g_keybindingsPath;
+    const std::string m_savedDefaultPath = g_defaultKeybindingsPath;
+};
+
+} // namespace
+
+TEST_F(KeybindsTest, SavedFileMatchesExpectedBytes) {
+    Keybinds::set_key("Left", 263);
+    Keybinds::set_key("down", 264);
+    Keybinds::set_key("JUMP", 32);
+    Keybinds::set_key("a b", 65);
+    EXPECT_EQ(Keybinds::get_key_name("say \"HI\""), "");   // an unbound action is entered with code 0
+    Keybinds::save_keybinds();
+    EXPECT_EQ(read_file(g_keybindingsPath), read_file("tests/fixtures/input/ExpectedKeybindings.json"));
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+}
+
+TEST_F(KeybindsTest, LoadRebindSaveLoadRoundTrip) {
+    ASSERT_TRUE(Keybinds::_load(kDefaults));
+    Keybinds::save_keybinds();
+    EXPECT_EQ(read_file(g_keybindingsPath), read_file(kDefaults)) << "the defaults are kept in the saved form";
+
+    Keybinds::set_key("Jump", 265);
+    Keybinds::save_keybinds();
+    const std::map<std::string, int> saved = g_keybindings;
+    g_keybindings.clear();
+    ASSERT_TRUE(Keybinds::_load(g_keybindingsPath));
+    EXPECT_EQ(g_keybindings, saved);
+    EXPECT_EQ(Keybinds::get_key("JUMP"), 265);
+}
+
+TEST_F(KeybindsTest, FailedSaveKeepsTheOldFile) {
+    const std::string old = "[\n    {\n        \"Key\": \"jump\",\n        \"Binding\": 32\n    }\n]";
+    write_file(g_keybindingsPath, old);
+    std::filesystem::create_directory(g_keybindingsPath + ".tmp");   // the temporary file cannot be created
+    Keybinds::set_key("jump", 87);
+    Keybinds::save_keybinds();
+    EXPECT_EQ(read_file(g_keybindingsPath), old);
+    EXPECT_EQ(Keybinds::get_key("jump"), 87) << "the bindings in memory stay";
+    ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
+    EXPECT_TRUE(log.contains("Failed to open keybindings directory to save keybinds."));
+}
+
+TEST_F(KeybindsTest, FilesOfTheWrongShapeSkipBadElements) {
+    struct ShapeCase {
+        const char* name;
+        const char* text;
+        std::map<std::string, int> expected;   // over a table that held {"keep": 7}
+        size_t warnings;
+        size_t errors;
+    };
+    const ShapeCase cases[] = {
+        {"not JSON", R"([{"Key": "jump", )", {{"keep", 7}}, 0, 1},
+        {"root is no array", R"({"Key": "jump", "Binding": 32})", {{"keep", 7}}, 0, 1},
+        {"element is no object", R"([1, "x", {"Key": "jump", "Binding": 32}])", {{"keep", 7}, {"jump", 32}}, 2, 0},
+        {"Key is no string", R"([{"Key": 5, "Binding": 32}, {"Key": "left", "Binding": 65}])",
+         {{"keep", 7}, {"left", 65}}, 1, 0},
+        {"Binding is no integer",
+         R"([{"Key": "a", "Binding": "32"}, {"Key": "b", "Binding": 32.5}, {"Key": "c", "Binding": true},
+             {"Key": "d", "Binding": 4294967296}, {"Key": "e", "Binding": null}])",
+         {{"keep", 7}}, 5, 0},
+        {"members missing", R"([{}, {"Binding": 3}, {"Key": "x"}])", {{"keep", 7}}, 3, 0},
+        {"names differing in case: the later wins", R"([{"Key": "Jump", "Binding": 1}, {"Key": "JUMP", "Binding": 2}])",
+         {{"keep", 7}, {"jump", 2}}, 0, 0},
+        {"a loaded action overrides, others stay", R"([{"Key": "KEEP", "Binding": 8, "Extra": 1}])", {{"keep", 8}}, 0, 0},
+        {"empty array", "[]", {{"keep", 7}}, 0, 0},
+    };
+    const std::string path = folder.str() + "shape.json";
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture caseLog;
+        g_keybindings = {{"keep", 7}};
+        write_file(path, c.text);
+        EXPECT_EQ(Keybinds::_load(path), c.errors == 0);
+        EXPECT_EQ(g_keybindings, c.expected);
+        EXPECT_EQ(caseLog.count(LOG_LEVEL_WARNING), c.warnings);
+        EXPECT_EQ(caseLog.count(LOG_LEVEL_ERROR), c.errors);
+    }
+}
+
+TEST_F(KeybindsTest, UnreadableFileLeavesTheTable) {
+    g_keybindings = {{"keep", 7}};
+    EXPECT_FALSE(Keybinds::_load(folder.str() + "missing.json"));
+    EXPECT_FALSE(Keybinds::_load(folder.str()));   // a folder
+    EXPECT_EQ(g_keybindings, (std::map<std::string, int>{{"keep", 7}}));
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 2u);
+    EXPECT_TRUE(log.contains("Failed to open keybindings file."));
+}
+
+TEST_F(KeybindsTest, LookupsAndKeyNames) {
+    EXPECT_EQ(Keybinds::get_key("Never"), -1);
+    EXPECT_EQ(g_keybindings.count("never"), 0u) << "get_key enters nothing";
+
+    struct NameCase {
+        int key;
+        const char* name;
+    };
+    const NameCase cases[] = {{265, "UA"}, {264, "DA"}, {263, "LA"}, {262, "RA"}, {49, ""},
+                              {32, ""},    {300, ""},   {340, ""},   {-1, ""}};
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        Keybinds::set_key("Action", c.key);
+        EXPECT_EQ(Keybinds::get_key_name("ACTION"), c.name);
+        EXPECT_EQ(Keybinds::get_key("action"), c.key);
+    }
+    EXPECT_EQ(Keybinds::get_key_name("Never"), "");
+    EXPECT_EQ(Keybinds::get_key("never"), 0) << "get_key_name enters an unbound action with code 0";
+}
+
+TEST_F(KeybindsTest, ResetLoadsDefaultsOverTheTableAndSaves) {
+    g_keybindings = {{"jump", 1}, {"custom", 5}};
+    Keybinds::reset_bindings();
+    EXPECT_EQ(Keybinds::get_key("jump"), 87);
+    EXPECT_EQ(Keybinds::get_key("custom"), 5);
+    g_keybindings.clear();
+    ASSERT_TRUE(Keybinds::_load(g_keybindingsPath));
+    EXPECT_EQ(Keybinds::get_key("custom"), 5);
+    EXPECT_EQ(Keybinds::get_key("left"), 65);
+}
+
+TEST_F(KeybindsTest, FirstStartCopiesTheDefaults) {
+    Keybinds::init_from_files(folder.str());
+    EXPECT_EQ(g_keybindingsPath, folder.str() + "Keybindings.json");
+    EXPECT_EQ(g_defaultKeybindingsPath, kDefaults);
+    EXPECT_EQ(read_file(g_keybindingsPath), read_file(kDefaults));
+    for (const char* action : {"left", "right", "jump", "interact", "pause"}) {
+        SCOPED_TRACE(action);
+        EXPECT_GT(Keybinds::get_key(action), 0);
+    }
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+}
+
+TEST_F(KeybindsTest, LaterStartsReadOnlyThePlayersFile) {
+    const std::string players = "[\n    {\n        \"Key\": \"jump\",\n        \"Binding\": 265\n    }\n]";
+    write_file(folder.str() + "Keybindings.json", players);
+    Keybinds::init_from_files(folder.str());
+    EXPECT_EQ(g_keybindings, (std::map<std::string, int>{{"jump", 265}}));
+    EXPECT_EQ(read_file(g_keybindingsPath), players);
+}
+
+TEST_F(KeybindsTest, FirstStartWithoutDefaultsWritesNoPlayersFile) {
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    TempFolder emptyGame;   // no Data folder here
+    std::filesystem::current_path(emptyGame.path());
+    Keybinds::init_from_files(folder.str());
+    std::filesystem::current_path(workingDirectory);
+
+    EXPECT_FALSE(std::filesystem::exists(folder.str() + "Keybindings.json"))
+        << "an empty file would hide the defaults at every later start";
+    EXPECT_TRUE(g_keybindings.empty());
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
+}
