@@ -51,8 +51,10 @@ void Keybinds::init_from_files(const std::string& saveFolder) {
     if (!file_exists(g_keybindingsPath) && _load(g_defaultKeybindingsPath)) {
         save_keybinds();
     }
-    if (file_exists(g_keybindingsPath)) {
-        _load(g_keybindingsPath);
+    // A player's file that cannot be read would leave every action unbound; it stays as it is on disk.
+    if (file_exists(g_keybindingsPath) && !_load(g_keybindingsPath)) {
+        LOG_WARNING("Using the default key bindings; '", g_keybindingsPath, "' is left as it is");
+        _load(g_defaultKeybindingsPath);
     }
 }
 

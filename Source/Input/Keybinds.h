@@ -15,7 +15,7 @@ extern std::string g_defaultKeybindingsPath;   // "Data/DefaultKeybindings.json"
 class Keybinds {
 public:
     // Start-up: sets both paths, creates the player's file from the defaults when it is missing (never from a
-    // default file that could not be read), then loads the player's file.
+    // default file that could not be read), then loads the player's file, or the defaults when it is unreadable.
     static void init_from_files(const std::string& saveFolder);
 
     // Reads a bindings file into the table. False when it cannot be read or is no JSON array (an ERROR);

@@ -172,6 +172,16 @@ TEST_F(KeybindsTest, LaterStartsReadOnlyThePlayersFile) {
     EXPECT_EQ(read_file(g_keybindingsPath), players);
 }
 
+TEST_F(KeybindsTest, UnreadablePlayersFileFallsBackToTheDefaultsAndStays) {
+    const std::string broken = "[{\"Key\": \"jump\", ";
+    write_file(folder.str() + "Keybindings.json", broken);
+    Keybinds::init_from_files(folder.str());
+    EXPECT_EQ(Keybinds::get_key("jump"), 87);
+    EXPECT_EQ(read_file(g_keybindingsPath), broken);
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
+    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+}
+
 TEST_F(KeybindsTest, FirstStartWithoutDefaultsWritesNoPlayersFile) {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     TempFolder emptyGame;   // no Data folder here
