@@ -1,0 +1,66 @@
+// Engine: the singleton that owns the four spaces, starts every manager in a fixed order, runs the
+// single-threaded frame loop with its frame cap, orders each frame's update and draw, and shuts the program
+// down while the OpenGL context still exists. Everything runs on the thread that calls main.
+#pragma once
+
+#include "Core/Space.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+
+struct GLFWcursor;
+
+class Engine {
+public:
+    using Clock = std::function<double()>;   // seconds
+
+    static Engine& get_instance();
+
+    // Start-up; false when no window could be made (the reason is logged), and the loop must not run.
+    bool init();
+    // Frames until m_running is cleared.
+    void run();
+    void update();
+    void draw();
+    // Releases every GL object, then ends GLFW.
+    void shutdown();
+
+    // The frame time: seconds since `previous`, clamped to 0.05, then waited out until 1 / maxFrameRate has
+    // passed; a cap of 0, below 0 or not finite means no wait. `previous` becomes the last reading.
+    static float measure_frame(const Clock& clock, double& previous, float maxFrameRate);
+    // Replaces GLFW's clock in run (tests, benchmarks); empty restores it.
+    void set_clock(Clock clock) { m_clock = std::move(clock); }
+
+    // Also the window's close callback: the loop ends after the current update.
+    void quit() { m_running = false; }
+    // Camera 0 back to its start position (x = y = 0, z = 1 / tan 7.5 degrees).
+    void reset_camera();
+    void hide_mouse();
+    void show_mouse();
+    bool is_load_screen_started() const { return m_loadScreenStarted; }
+
+    // Read and written directly by other parts (console quit, components, post effects, scripts).
+    bool m_running = true;
+    float m_dt = 0.0f;   // seconds of the current frame
+    Space m_gameSpace{"Game"};
+    Space m_fireflySpace{"Firefly"};
+    Space m_hudSpace{"HUD"};
+    Space m_pauseSpace{"Pause"};
+    float m_maxFrameRate = 60.0f;   // frames per second
+    float m_brightness = 1.0f;      // read by the last post-effect pass
+
+private:
+    Engine() = default;
+
+    void _set_cursor(const std::string& path);
+    void _create_cameras();
+    void _install_camera_seam();
+    int _camera_of(const Space& space) const;   // 0 for the game space, 1 for the others
+    void _update_spaces();
+
+    bool m_loadScreenStarted = false;
+    GLFWcursor* m_cursor = nullptr;   // owned; destroyed in shutdown
+    Clock m_clock;                    // empty: GLFW's clock
+};

@@ -1,0 +1,259 @@
+#include "Graphics/Graphics.h"
+
+#include "Core/Transform.h"
+#include "Graphics/Texture.h"
+#include "Graphics/Window.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const glm::mat4 IDENTITY(1.0f);
+
+Shader build(std::vector<Shader::Stage> stages) { return Shader(stages); }
+
+glm::mat4 shape_matrix(const glm::vec3& centre, const glm::vec2& scale, float rotation) {
+    glm::mat4 model = glm::translate(IDENTITY, centre);
+    model = glm::rotate(model, rotation, glm::vec3(0.0f, 0.0f, 1.0f));
+    return glm::scale(model, glm::vec3(scale, 1.0f));
+}
+
+glm::vec2 rotated(const glm::vec2& v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+} // namespace
+
+Graphics& Graphics::get_instance() {
+    static Graphics instance;
+    return instance;
+}
+
+void Graphics::init() {
+    load_shaders();
+    m_rectOutline = std::make_unique<Mesh>(
+        GL_LINE_LOOP, std::vector<glm::vec2>{{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}},
+        std::vector<std::uint16_t>{});
+    m_circleOutline = std::make_unique<Mesh>(GL_LINE_LOOP, Mesh::circle_points(), std::vector<std::uint16_t>{});
+    m_initialized = true;
+    create_framebuffers();
+    m_cameraListener = Camera::get_changed_event().add(this, &Graphics::_on_camera_changed);
+}
+
+void Graphics::shutdown() {
+    if (m_cameraListener >= 0) {
+        Camera::get_changed_event().remove(m_cameraListener);
+        m_cameraListener = -1;
+    }
+    m_debugDrawCalls.clear();
+    m_objectShader = Shader();
+    m_textShader = Shader();
+    m_blurShader = Shader();
+    m_finalShader = Shader();
+    m_currentObjectShader = &m_objectShader;
+    m_mainFramebuffer.release();
+    m_postFramebuffer.release();
+    m_rectOutline.reset();
+    m_circleOutline.reset();
+    m_initialized = false;
+}
+
+void Graphics::load_shaders() {
+    m_objectShader = build({{GL_VERTEX_SHADER, "Shaders/object.vert"}, {GL_FRAGMENT_SHADER, "Shaders/object.frag"}});
+    // Lighting: the "light" program joins here with the lighting pass.
+    m_textShader = build({{GL_VERTEX_SHADER, "Shaders/Text.vert"}, {GL_FRAGMENT_SHADER, "Shaders/Text.frag"}});
+    m_blurShader =
+        build({{GL_VERTEX_SHADER, "Shaders/post-process.vert"}, {GL_FRAGMENT_SHADER, "Shaders/blur.frag"}});
+    if (m_blurShader.is_linked()) {
+        m_blurShader.use();
+        m_blurShader.set_uniform("image", 0);
+        glUseProgram(0);
+    }
+    m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
+    m_currentObjectShader = &m_objectShader;
+    // Post effects: each effect's program is rebuilt here with the post-effect chain.
+}
+
+void Graphics::create_framebuffers() {
+    if (!m_initialized) {
+        return;
+    }
+    const Window& window = Window::get_instance();
+    TextureParams params;
+    params.m_internalFormat = GL_RGB;
+    params.m_format = GL_RGBA;
+    params.m_type = GL_UNSIGNED_BYTE;
+    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
+    params.m_minFilter = params.m_magFilter = GL_LINEAR;
+    m_mainFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
+    m_mainFramebuffer.set_label("Main Framebuffer");
+    m_postFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
+    m_postFramebuffer.set_label("Post-Process Framebuffer");
+}
+
+glm::ivec3 Graphics::get_blend_row(int row) {
+    switch (row) {
+    case 0:
+        return {1, 0, 0};
+    case 1:
+        return {0, 1, 0};
+    case 2:
+        return {1, 1, 0};
+    default:
+        return {1, 1, 1};
+    }
+}
+
+void Graphics::draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
+                         const glm::vec4& color, int row, int flipX, int flipY) {
+    _draw(transform ? transform->get_matrix() : IDENTITY, mesh, texture, useColor, color, row, flipX, flipY);
+}
+
+void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+                     const glm::vec4& color, int row, int flipX, int flipY) {
+    const Shader& shader = *m_currentObjectShader;
+    shader.use();
+    shader.set_uniform("model", model);
+    shader.set_uniform("flip", glm::ivec2(flipX, flipY));
+    if (!m_suppressMeshDraw && mesh) {
+        if (useColor) {
+            shader.set_attribute("inColor", color);
+        }
+        const glm::ivec3 factors = get_blend_row(row);
+        shader.set_uniform("colorOneFactor", factors.x);
+        shader.set_uniform("textureOneFactor", factors.y);
+        shader.set_uniform("blendMode", factors.z);
+        if (texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture->get_id());
+        }
+        glBindVertexArray(mesh->get_vertex_array());
+        mesh->draw();
+        glBindVertexArray(0);
+        if (texture) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    }
+    glUseProgram(0);
+}
+
+void Graphics::draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color) {
+    draw_mesh(transform, mesh, nullptr, true, color, 0, 1, 1);
+}
+
+void Graphics::draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
+                                  int flipY) {
+    draw_mesh(transform, mesh, texture, false, glm::vec4(1.0f), 1, flipX, flipY);
+}
+
+void Graphics::draw_mesh_textured_colored(const Transform* transform, const Mesh* mesh, const Texture* texture,
+                                          const glm::vec4& color, int row, int flipX, int flipY) {
+    draw_mesh(transform, mesh, texture, true, color, row, flipX, flipY);
+}
+
+void Graphics::draw_texture(const Transform* transform, const Texture* texture) {
+    draw_mesh(transform, &Mesh::textured_quad(), texture, false, glm::vec4(1.0f), 1, 1, 1);
+}
+
+void Graphics::draw_texture_colored(const Transform* transform, const Texture* texture, const glm::vec4& color,
+                                    int flipX, int flipY) {
+    draw_mesh(transform, &Mesh::textured_quad(), texture, true, color, 2, flipX, flipY);
+}
+
+void Graphics::draw_rect_outline(const Transform* transform, const glm::vec4& color) {
+    draw_mesh_colored(transform, m_rectOutline.get(), color);
+}
+
+void Graphics::draw_fullscreen_texture(const Texture* texture) {
+    m_finalShader.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->get_id() : 0);
+    const Mesh& quad = Mesh::fullscreen_quad();
+    glBindVertexArray(quad.get_vertex_array());
+    quad.draw();
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Graphics::debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color) {
+    debug_rect_rotated(centre, size, 0.0f, color);
+}
+
+void Graphics::debug_rect_rotated(glm::vec3 centre, glm::vec2 size, float rotation, glm::vec3 color) {
+    _draw(shape_matrix(centre, size, rotation), m_rectOutline.get(), nullptr, true, glm::vec4(color, 1.0f), 0, 1,
+          1);
+}
+
+void Graphics::debug_line(glm::vec3 from, glm::vec3 to, glm::vec3 color) { draw_arrow(from, to, color, 1.0f); }
+
+void Graphics::debug_ray(glm::vec3 origin, glm::vec2 direction, float length, glm::vec3 color) {
+    const float directionLength = glm::length(direction);
+    if (!(directionLength > 0.0f) || !std::isfinite(directionLength)) {
+        return;
+    }
+    const glm::vec2 end = glm::vec2(origin) + direction / directionLength * length;
+    draw_arrow(origin, glm::vec3(end, origin.z), color, 1.0f);
+}
+
+void Graphics::debug_circle(glm::vec3 centre, float radius, glm::vec3 color) {
+    _draw(shape_matrix(centre, glm::vec2(2.0f * radius), 0.0f), m_circleOutline.get(), nullptr, true,
+          glm::vec4(color, 1.0f), 0, 1, 1);
+}
+
+void Graphics::draw_arrow(glm::vec3 from, glm::vec3 to, glm::vec3 color, float alpha) {
+    const glm::vec2 back = glm::vec2(from) - glm::vec2(to);
+    const float length = glm::length(back);
+    // A zero length has no direction: nothing to point with.
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        return;
+    }
+    const glm::vec2 unit = back / length;
+    const float head = std::min(0.15f * length, 10.0f);
+    const float spread = glm::radians(25.0f);
+    const glm::vec2 tip(to);
+    const std::vector<glm::vec2> points = {glm::vec2(from), tip, tip + rotated(unit, spread) * head,
+                                           tip + rotated(unit, -spread) * head};
+    const Mesh arrow(GL_LINES, points, std::vector<std::uint16_t>{0, 1, 1, 2, 1, 3});
+    _draw(glm::translate(IDENTITY, glm::vec3(0.0f, 0.0f, from.z)), &arrow, nullptr, true, glm::vec4(color, alpha),
+          0, 1, 1);
+}
+
+void Graphics::run_debug_draws() {
+    // Calls queued while the queue runs wait for the next frame.
+    DebugDrawList calls;
+    calls.swap(m_debugDrawCalls);
+    for (const std::unique_ptr<_DebugDrawCallBase>& call : calls) {
+        call->invoke(*this);
+    }
+}
+
+void Graphics::_set_viewport(const Camera& camera) const {
+    const Window& window = Window::get_instance();
+    const glm::vec4& v = camera.get_viewport();
+    const auto w = static_cast<float>(window.get_width());
+    const auto h = static_cast<float>(window.get_height());
+    glViewport(static_cast<GLint>(v.x * w), static_cast<GLint>(v.y * h), static_cast<GLsizei>(v.z * w),
+               static_cast<GLsizei>(v.w * h));
+}
+
+void Graphics::_on_camera_changed(Camera* camera) {
+    if (!camera || !m_initialized) {
+        return;
+    }
+    _set_viewport(*camera);
+    const glm::mat4& view = camera->get_view_matrix();
+    const glm::mat4& projection = camera->get_projection_matrix();
+    for (const Shader* shader : {&m_objectShader, &m_textShader}) {
+        if (shader->is_linked()) {
+            shader->use();
+            shader->set_uniform("view", view);
+            shader->set_uniform("projection", projection);
+        }
+    }
+    glUseProgram(0);
+}

@@ -1,0 +1,133 @@
+// Graphics: the renderer singleton. Owns the fixed shader programs, the window-sized main and post-process
+// render targets, the shared outline meshes and the queue of deferred debug drawings; offers the draw calls of
+// every visual component and keeps its programs in step with the current camera. init after the window
+// exists; shutdown releases every GL object before the context goes away. Main thread only.
+#pragma once
+
+#include "Graphics/Camera.h"
+#include "Graphics/Framebuffer.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/Shader.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+class Texture;
+class Transform;
+
+class Graphics {
+public:
+    // A deferred debug drawing; holds plain values only.
+    class _DebugDrawCallBase {
+    public:
+        virtual ~_DebugDrawCallBase() = default;
+        virtual void invoke(Graphics& graphics) = 0;
+    };
+
+    template <class... Args>
+    class DebugDrawCall : public _DebugDrawCallBase {
+    public:
+        using Function = void (Graphics::*)(Args...);
+        DebugDrawCall(Camera* camera, Function function, Args... args)
+            : m_camera(camera), m_function(function), m_args(args...) {}
+        void invoke(Graphics& graphics) override {
+            if (m_camera) {
+                Camera::set_current(m_camera->get_index());
+            }
+            std::apply([&](const Args&... args) { (graphics.*m_function)(args...); }, m_args);
+        }
+
+    private:
+        Camera* m_camera;   // null: whichever camera is current when the queue runs
+        Function m_function;
+        std::tuple<Args...> m_args;
+    };
+
+    using DebugDrawList = std::vector<std::unique_ptr<_DebugDrawCallBase>>;
+
+    static Graphics& get_instance();
+
+    void init();
+    void shutdown();
+    bool is_initialized() const { return m_initialized; }
+    void load_shaders();
+    // Main and post-process targets at the window's size; nothing before init.
+    void create_framebuffers();
+
+    // The core call: a null transform draws with the identity, a null texture untextured. Row 0 colour only,
+    // 1 texture only, 2 texture + colour, 3 texture x colour.
+    void draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
+                   const glm::vec4& color, int row, int flipX, int flipY);
+    void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
+    void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
+                            int flipY);
+    void draw_mesh_textured_colored(const Transform* transform, const Mesh* mesh, const Texture* texture,
+                                    const glm::vec4& color, int row, int flipX, int flipY);
+    void draw_texture(const Transform* transform, const Texture* texture);
+    void draw_texture_colored(const Transform* transform, const Texture* texture, const glm::vec4& color,
+                              int flipX, int flipY);
+    void draw_rect_outline(const Transform* transform, const glm::vec4& color);
+    // With the final program, which stays current.
+    void draw_fullscreen_texture(const Texture* texture);
+
+    // Debug shapes, drawn at once; queue them with queue_debug_draw to draw them after the interface.
+    void debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color);
+    void debug_rect_rotated(glm::vec3 centre, glm::vec2 size, float rotation, glm::vec3 color);
+    void debug_line(glm::vec3 from, glm::vec3 to, glm::vec3 color);
+    void debug_ray(glm::vec3 origin, glm::vec2 direction, float length, glm::vec3 color);
+    void debug_circle(glm::vec3 centre, float radius, glm::vec3 color);
+    // Lines from `from` to `to` with a two-stroke head at `to`; nothing for a zero length.
+    void draw_arrow(glm::vec3 from, glm::vec3 to, glm::vec3 color, float alpha);
+
+    // Remembers the current camera, the call and its arguments until run_debug_draws.
+    template <class... Args>
+    void queue_debug_draw(void (Graphics::*function)(Args...), std::type_identity_t<Args>... args) {
+        m_debugDrawCalls.push_back(std::make_unique<DebugDrawCall<Args...>>(Camera::get_current(), function, args...));
+    }
+    // Invokes every queued call in order and empties the queue.
+    void run_debug_draws();
+    const DebugDrawList& get_debug_draw_calls() const { return m_debugDrawCalls; }
+
+    Framebuffer& get_main_framebuffer() { return m_mainFramebuffer; }
+    Framebuffer& get_post_framebuffer() { return m_postFramebuffer; }
+    const Shader& get_final_shader() const { return m_finalShader; }
+    const Shader& get_object_shader() const { return m_objectShader; }
+    const Shader& get_text_shader() const { return m_textShader; }
+    const Shader& get_blur_shader() const { return m_blurShader; }
+    void set_background_color(const glm::vec3& color) { m_backgroundColor = color; }
+    const glm::vec3& get_background_color() const { return m_backgroundColor; }
+    // The lighting pass stands its own program in for the object program and draws transforms only.
+    Shader* get_current_object_shader() const { return m_currentObjectShader; }
+    void set_current_object_shader(Shader* shader) { m_currentObjectShader = shader; }
+    void set_suppress_mesh_draw(bool suppress) { m_suppressMeshDraw = suppress; }
+    bool get_suppress_mesh_draw() const { return m_suppressMeshDraw; }
+
+    // The blend factors of a row: colorOneFactor, textureOneFactor, blendMode.
+    static glm::ivec3 get_blend_row(int row);
+
+private:
+    Graphics() = default;
+    void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+               const glm::vec4& color, int row, int flipX, int flipY);
+    void _on_camera_changed(Camera* camera);
+    void _set_viewport(const Camera& camera) const;
+
+    glm::vec3 m_backgroundColor{0.0f};
+    bool m_suppressMeshDraw = false;
+    Shader m_objectShader;
+    Shader* m_currentObjectShader = &m_objectShader;
+    Shader m_textShader;
+    Shader m_blurShader;
+    Shader m_finalShader;
+    Framebuffer m_mainFramebuffer;   // the frame is drawn here
+    Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
+    std::unique_ptr<Mesh> m_rectOutline;
+    std::unique_ptr<Mesh> m_circleOutline;
+    DebugDrawList m_debugDrawCalls;
+    int m_cameraListener = -1;
+    bool m_initialized = false;
+};

@@ -1,0 +1,110 @@
+#include "Graphics/TextureMgr.h"
+
+#include "Core/LevelMgr.h"
+#include "Core/Log.h"
+#include "Core/Space.h"
+
+#include <fstream>
+
+namespace {
+
+const std::string TEXTURE_FOLDER = "Assets/Textures/";
+const std::string DEFAULT_KEY = "default";
+
+} // namespace
+
+TextureMgr& TextureMgr::get_instance() {
+    static TextureMgr instance;
+    return instance;
+}
+
+TextureMgr::TextureMgr()
+    : m_preloader(TEXTURE_FOLDER, true, [this](const std::string& path) { _preload_file(path); }) {}
+
+std::string TextureMgr::get_key(const std::string& name) {
+    std::string key = name;
+    if (const size_t slash = key.find_last_of('\\'); slash != std::string::npos) {
+        key.erase(0, slash + 1);
+    }
+    if (const size_t slash = key.find_last_of('/'); slash != std::string::npos) {
+        key.erase(0, slash + 1);
+    }
+    if (const size_t png = key.find(".png"); png != std::string::npos) {
+        key.erase(png);
+    }
+    return key;
+}
+
+TextureMgr::TexturePath TextureMgr::resolve_path(const std::string& name, const std::string& folder) {
+    if (name.find(".png") != std::string::npos) {
+        return {name, name.find("Looping") != std::string::npos};
+    }
+    const std::string plain = folder + name + ".png";
+    if (std::ifstream(plain).is_open()) {
+        return {plain, false};
+    }
+    return {folder + "Looping/" + name + ".png", true};
+}
+
+Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& params) {
+    if (name.empty()) {
+        return get_default_texture();
+    }
+    const std::string key = get_key(name);
+    const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
+    if (const auto it = m_textures.find(key); it != m_textures.end()) {
+        return it->second.get();
+    }
+    TextureParams loadParams = params;
+    if (path.m_looping) {
+        loadParams.m_wrapS = loadParams.m_wrapT = GL_REPEAT;
+    }
+    if (!_load_texture(path.m_path, key, loadParams)) {
+        return m_textures[key].get();
+    }
+    if (key == DEFAULT_KEY) {
+        LOG_ERROR("Couldn't load default texture!");
+        return nullptr;
+    }
+    return get_default_texture();
+}
+
+Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_KEY, standard_params()); }
+
+bool TextureMgr::_load_texture(const std::string& path, const std::string& key, const TextureParams& params) {
+    auto texture = std::make_unique<Texture>();
+    if (!texture->load(path, params)) {
+        return true;
+    }
+    m_textures[key] = std::move(texture);
+    return false;
+}
+
+void TextureMgr::_preload_file(const std::string& path) { get_texture(path, standard_params()); }
+
+void TextureMgr::show_load_screen(Space& space, Space& hudSpace) {
+    space.set_load_progress([this] { return m_preloader.get_progress(); });
+    if (&space == &hudSpace) {
+        return;
+    }
+    space.disable_rendering();
+    space.set_paused(true);
+    hudSpace.get_level_mgr()->load(true, "load_screen");
+}
+
+void TextureMgr::start_preload() {
+    m_preloader.arm();
+    m_preloading = true;
+}
+
+void TextureMgr::preload_step(Space& gameSpace, Space& hudSpace) {
+    if (!m_preloading) {
+        return;
+    }
+    if (m_preloader.step(static_cast<double>(hudSpace.m_dt) * hudSpace.m_timeScale)) {
+        m_preloading = false;
+        gameSpace.get_level_mgr()->finish_load_screen(hudSpace);
+    }
+}
+
+void TextureMgr::shutdown() { m_textures.clear(); }
