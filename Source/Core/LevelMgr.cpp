@@ -2,6 +2,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/CameraSeam.h"
+#include "Core/JsonWriter.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
@@ -9,8 +10,6 @@
 #include "Core/Timer.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -295,16 +294,14 @@ bool LevelMgr::_parse_document(const std::string& text, const std::string& path,
 }
 
 bool LevelMgr::_write_document(const rapidjson::Value& value, const std::string& path, const char* what) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 4);
-    // The writer refuses values JSON cannot hold (an infinite or NaN number): no half file then.
-    if (!value.Accept(writer)) {
+    // Text first: a value JSON cannot hold (an infinite or NaN number) then fails before any file is touched.
+    std::string text;
+    if (!write_pretty_json(value, text)) {
         LOG_ERROR("Failed to write \"", path, "\": the ", what, " holds a number JSON cannot store");
         return false;
     }
     std::string error;
-    if (!write_file_atomic(path, std::string(buffer.GetString(), buffer.GetSize()), error)) {
+    if (!write_file_atomic(path, text, error)) {
         LOG_ERROR("Failed to open \"", path, "\" to save ", what, " to. (", error, ")");
         return false;
     }

@@ -35,6 +35,7 @@ rapidjson::Document parse(const char* json) {
 class ObjectTest : public testing::Test {
 protected:
     void SetUp() override { probe_events().clear(); }
+    LogCapture m_log;
     Space m_space{"Game"};
 };
 
@@ -194,7 +195,7 @@ TEST_F(ObjectTest, CopiesAndArchetypeLinks) {
 }
 
 TEST_F(ObjectTest, JsonFormReadsWhatItKnows) {
-    LogCapture log;
+    const LogCapture& log = m_log;
     auto object = std::make_shared<Object>("kept");
     object->load(parse(R"({"Name": 5, "Unknown": {"x": 1}, "TestProbeA": {"Value": 3}, "TestProbeB": 4})"));
     EXPECT_EQ(object->get_name(), "kept");
