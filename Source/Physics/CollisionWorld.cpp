@@ -1,9 +1,172 @@
 #include "Physics/CollisionWorld.h"
 
-CollisionWorld::CollisionWorld(Space& space) : m_space(space) {}
+#include "Core/Object.h"
+#include "Physics/Collider.h"
+#include "Physics/CollisionDetection.h"
+#include "Physics/PhysicsDebugDraw.h"
 
-void CollisionWorld::update() {}
+#include <algorithm>
 
-void CollisionWorld::remove_object(const Object&) {}
+namespace {
+// The root covers x and y from -2500 to 2500; leaves split before a third item, at most 8 levels down.
+constexpr int TREE_DEPTH = 8;
+constexpr int TREE_CAPACITY = 2;
+constexpr float TREE_SIZE = 5000.0f;
+}   // namespace
 
-void CollisionWorld::debug_draw() const {}
+CollisionWorld::CollisionWorld(Space&) : m_tree(TREE_DEPTH, TREE_CAPACITY, 0.0f, 0.0f, TREE_SIZE, TREE_SIZE) {}
+
+CollisionWorld::~CollisionWorld() {
+    for (Collider* collider : m_colliders) {
+        if (collider) {
+            collider->m_world = nullptr;
+        }
+    }
+}
+
+void CollisionWorld::update() {
+    // 1. A fresh tree and a fresh turn for everyone.
+    rebuild();
+    // 2. Last pass's contacts go.
+    for (Collider* collider : m_colliders) {
+        collider->m_collisions.clear();
+    }
+    // 3. Each collider against the neighbours that have not had their turn. Colliders enabled meanwhile wait
+    // for the next pass: the tree does not hold them.
+    m_passRunning = true;
+    const size_t count = m_colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (Collider* a = m_colliders[i]) {
+            _test_neighbours(*a, static_cast<int>(i));
+        }
+    }
+    m_passRunning = false;
+    if (m_stale) {
+        _compact();
+        rebuild();
+    }
+}
+
+void CollisionWorld::rebuild() {
+    if (m_passRunning) {
+        m_stale = true;   // the pass indexes the tree; it is rebuilt when the pass ends
+        return;
+    }
+    _compact();
+    m_tree.clear();
+    for (size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider& collider = *m_colliders[i];
+        m_tree.insert(static_cast<int>(i), collider.get_bounds());
+        collider.m_processed = false;
+    }
+    m_stale = false;
+}
+
+bool CollisionWorld::add(Collider& collider) {
+    if (collider.m_world == this) {
+        return false;
+    }
+    if (collider.m_world) {
+        collider.m_world->remove(collider);
+    }
+    collider.m_world = this;
+    m_colliders.push_back(&collider);
+    return true;
+}
+
+void CollisionWorld::remove(Collider& collider, bool rebuildNow) {
+    const auto it = std::find(m_colliders.begin(), m_colliders.end(), &collider);
+    if (it == m_colliders.end()) {
+        return;
+    }
+    collider.m_world = nullptr;
+    // The tree and the pass index the list: during a pass the entry only empties.
+    *it = nullptr;
+    m_stale = true;
+    if (rebuildNow && !m_passRunning) {
+        rebuild();
+    }
+}
+
+void CollisionWorld::add_object(const Object& object) {
+    for (const auto& [id, component] : object.get_components()) {
+        if (component->get_group_id() == Collider::static_group_id() && component->is_enabled()) {
+            add(static_cast<Collider&>(*component));
+        }
+    }
+}
+
+void CollisionWorld::remove_object(const Object& object) {
+    bool removed = false;
+    for (Collider*& collider : m_colliders) {
+        if (collider && collider->get_owner() == &object) {
+            collider->m_world = nullptr;
+            collider = nullptr;
+            removed = true;
+        }
+    }
+    if (removed) {
+        m_stale = true;
+        if (!m_passRunning) {
+            rebuild();
+        }
+    }
+}
+
+bool CollisionWorld::contains(const Collider& collider) const {
+    return collider.m_world == this;
+}
+
+void CollisionWorld::query_point(glm::vec2 point, std::vector<Collider*>& out) {
+    _rebuild_if_stale();
+    m_points.clear();
+    m_tree.query_point(point, m_points);
+    for (const int index : m_points) {
+        if (Collider* collider = m_colliders[static_cast<size_t>(index)]) {
+            out.push_back(collider);
+        }
+    }
+}
+
+void CollisionWorld::debug_draw() const {
+    if (is_debug_view_on(PhysicsDebugView::QUAD_TREE)) {
+        m_tree.debug_draw();
+    }
+}
+
+void CollisionWorld::_rebuild_if_stale() {
+    if (m_stale && !m_passRunning) {
+        rebuild();
+    }
+}
+
+void CollisionWorld::_compact() {
+    std::erase(m_colliders, nullptr);
+}
+
+void CollisionWorld::_test_neighbours(Collider& a, int index) {
+    a.m_processed = true;
+    // A's box now: responses earlier in this pass may have moved it.
+    m_tree.query(a.get_bounds(), index, m_neighbours);
+    for (const int other : m_neighbours) {
+        Collider* b = m_colliders[static_cast<size_t>(other)];
+        // An object does not collide with itself, whatever layers its colliders are on.
+        if (!b || b->m_processed || b->get_collision_layer() == a.get_collision_layer() ||
+            b->get_owner() == a.get_owner()) {
+            continue;
+        }
+        const std::optional<Contact> contact = check_collision(a, *b);
+        if (!contact || !contact->m_collided) {
+            continue;
+        }
+        auto [first, second] = make_collision_records(a, *b, *contact);
+        a._add_collision(std::move(first));
+        // A's response may have disabled B; then B collects nothing more.
+        if (m_colliders[static_cast<size_t>(other)] == b) {
+            b->_add_collision(std::move(second));
+        }
+        if (m_colliders[static_cast<size_t>(index)] != &a) {
+            return;   // A left during its own response
+        }
+    }
+}

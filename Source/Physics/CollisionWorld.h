@@ -1,21 +1,59 @@
 // CollisionWorld: the enabled colliders of one Space and the quadtree rebuilt from them every pass.
-// Owned by its Space; colliders join in on_enable and leave in on_disable.
+// Owned by its Space; colliders join in on_enable and leave in on_disable. The world holds plain pointers: a
+// collider leaves before it dies (its destructor makes sure of it), and the world tells the colliders it still
+// lists when it goes first.
 #pragma once
 
+#include "Physics/QuadTree.h"
+
+#include <vector>
+
+class Collider;
 class Object;
 class Space;
 
 class CollisionWorld {
 public:
     explicit CollisionWorld(Space& space);
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
+    ~CollisionWorld();
 
-    // Detection and response for this space's colliders: the last step of the space's update.
+    // Detection and response for this space's colliders: the last step of the space's update. Rebuilds the
+    // tree, drops the last pass's contacts, then tests each collider against its neighbours once per pair;
+    // responses run inside the collision events, so later tests see the moved positions.
     void update();
+    // Clears the tree, refills it from the listed colliders in list order, clears their processed flags.
+    void rebuild();
+
+    // Lists the collider (after the others); false when it is listed already.
+    bool add(Collider& collider);
+    // Takes the collider out of the list; when it was there and `rebuildNow`, the tree is rebuilt at once,
+    // otherwise before its next use. During a pass the entry is only emptied and the pass skips it.
+    void remove(Collider& collider, bool rebuildNow = true);
+    // Lists the enabled colliders of an object that joined this space with its components already enabled.
+    void add_object(const Object& object);
     // Takes the colliders of an object that left the space's list out of the collider list.
     void remove_object(const Object& object);
+    bool contains(const Collider& collider) const;
+
+    // The colliders stored in the tree leaf holding `point`, in leaf order (repeats possible).
+    void query_point(glm::vec2 point, std::vector<Collider*>& out);
     // The quadtree's outline, while the editor's "Quad Tree" switch is on.
     void debug_draw() const;
 
+    const std::vector<Collider*>& get_colliders() const { return m_colliders; }
+    const QuadTree& get_tree() const { return m_tree; }
+
 private:
-    Space& m_space;
+    void _rebuild_if_stale();
+    void _compact();
+    void _test_neighbours(Collider& a, int index);
+
+    std::vector<Collider*> m_colliders;   // in the order they were enabled; null: left during this pass
+    QuadTree m_tree;
+    std::vector<int> m_neighbours;        // scratch of one query
+    std::vector<int> m_points;            // scratch of one point query
+    bool m_passRunning = false;
+    bool m_stale = false;                 // the tree still holds a collider that left
 };

@@ -1,0 +1,10 @@
+// BoxCollider: an axis-aligned rectangle of the calculated size centred at the Transform's position plus the
+// scaled offset. Owned by its Object.
+#pragma once
+
+#include "Physics/Collider.h"
+
+class BoxCollider : public BaseComponentChild<BoxCollider, Collider> {
+public:
+    ColliderShape get_shape() const override { return ColliderShape::BOX; }
+};

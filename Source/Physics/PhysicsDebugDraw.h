@@ -1,0 +1,16 @@
+// The physics subsystem's one call site into the debug view: which of the editor's debug-draw switches are on,
+// and the shapes queued for the renderer's debug-draw queue. The renderer's queue and the editor's switches are
+// not in the program yet, so every switch reads off and nothing is queued; wiring them in changes only this
+// file's .cpp.
+#pragma once
+
+#include <glm/glm.hpp>
+
+enum class PhysicsDebugView { QUAD_TREE, COLLIDERS, VELOCITY, RAY_CASTS };
+
+bool is_debug_view_on(PhysicsDebugView view);
+
+// Outlines in world units; colour components from 0 to 1.
+void queue_debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 colour);
+void queue_debug_circle(glm::vec3 centre, float radius, glm::vec3 colour);
+void queue_debug_line(glm::vec3 from, glm::vec3 to, glm::vec3 colour);

@@ -1,0 +1,191 @@
+#include "Physics/QuadTree.h"
+
+#include "Physics/PhysicsDebugDraw.h"
+
+#include <algorithm>
+
+namespace {
+const glm::vec3 LEAF_COLOUR(0.0f, 1.0f, 0.0f);
+}   // namespace
+
+QuadTree::QuadTree(int depth, int capacity, float centreX, float centreY, float width, float height)
+    : m_capacity(capacity), m_nodes(1) {
+    _shape(m_nodes[0], glm::vec2(centreX, centreY), glm::vec2(width, height) * 0.5f, depth);
+}
+
+void QuadTree::clear() {
+    m_nodes[0].m_firstChild = -1;
+    m_nodes[0].m_items.clear();
+    m_used = 1;
+}
+
+void QuadTree::insert(int item, const Aabb& box) {
+    if (item < 0) {
+        return;
+    }
+    if (static_cast<size_t>(item) >= m_boxes.size()) {
+        m_boxes.resize(static_cast<size_t>(item) + 1);
+    }
+    m_boxes[static_cast<size_t>(item)] = box;
+    _insert(0, item);
+}
+
+void QuadTree::query(const Aabb& box, int self, std::vector<int>& out) const {
+    out.clear();
+    m_seen.resize(m_boxes.size(), 0);
+    if (++m_query == 0) {
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_query = 1;
+    }
+    _query(0, box, self, out);
+}
+
+void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
+    int index = 0;
+    const Node* node = &m_nodes[0];
+    if (point.x < node->m_left || point.x > node->m_right || point.y < node->m_bottom || point.y > node->m_top) {
+        return;
+    }
+    while (node->m_firstChild >= 0) {
+        const int column = point.x <= node->m_centre.x ? 0 : 1;
+        const int row = point.y >= node->m_centre.y ? 0 : 2;
+        index = node->m_firstChild + row + column;
+        node = &m_nodes[static_cast<size_t>(index)];
+    }
+    out.insert(out.end(), node->m_items.begin(), node->m_items.end());
+}
+
+void QuadTree::debug_draw() const {
+    for (size_t i = 0; i < m_used; ++i) {
+        const Node& node = m_nodes[i];
+        if (node.m_firstChild < 0) {
+            queue_debug_rect(glm::vec3(node.m_centre, 0.0f), node.m_halfSize * 2.0f, LEAF_COLOUR);
+        }
+    }
+}
+
+size_t QuadTree::get_leaf_count() const {
+    return static_cast<size_t>(std::count_if(m_nodes.begin(), m_nodes.begin() + static_cast<std::ptrdiff_t>(m_used),
+                                             [](const Node& node) { return node.m_firstChild < 0; }));
+}
+
+void QuadTree::_shape(Node& node, glm::vec2 centre, glm::vec2 halfSize, int depth) {
+    node.m_centre = centre;
+    node.m_halfSize = halfSize;
+    node.m_left = centre.x - halfSize.x;
+    node.m_right = centre.x + halfSize.x;
+    node.m_top = centre.y + halfSize.y;
+    node.m_bottom = centre.y - halfSize.y;
+    node.m_depth = depth;
+    node.m_firstChild = -1;
+    node.m_items.clear();
+}
+
+int QuadTree::_quadrant(int index, const Aabb& box) const {
+    const Node& node = m_nodes[static_cast<size_t>(index)];
+    const float l = box.m_min.x, r = box.m_max.x, b = box.m_min.y, t = box.m_max.y;
+    if (!(r >= node.m_left && l <= node.m_right && b <= node.m_top && t >= node.m_bottom)) {
+        return OUTSIDE;
+    }
+    const bool inTop = b >= node.m_centre.y && t <= node.m_top;
+    const bool inBottom = t <= node.m_centre.y && b >= node.m_bottom;
+    if (r <= node.m_centre.x && l >= node.m_left) {
+        return inTop ? 0 : inBottom ? 2 : STRADDLES;
+    }
+    if (l >= node.m_centre.x && r <= node.m_right) {
+        return inTop ? 1 : inBottom ? 3 : STRADDLES;
+    }
+    return STRADDLES;
+}
+
+void QuadTree::_insert(int index, int item) {
+    // By index, never by reference: a split appends nodes and may move them all.
+    const Aabb box = m_boxes[static_cast<size_t>(item)];
+    for (;;) {
+        const int quadrant = _quadrant(index, box);
+        if (quadrant == OUTSIDE) {
+            return;
+        }
+        const Node& node = m_nodes[static_cast<size_t>(index)];
+        if (node.m_firstChild >= 0) {
+            if (quadrant == STRADDLES) {
+                const int first = node.m_firstChild;
+                for (int child = 0; child < 4; ++child) {
+                    _insert(first + child, item);
+                }
+                return;
+            }
+            index = node.m_firstChild + quadrant;
+            continue;
+        }
+        if (node.m_depth > 0 && node.m_items.size() == static_cast<size_t>(m_capacity)) {
+            _subdivide(index);
+            continue;
+        }
+        m_nodes[static_cast<size_t>(index)].m_items.push_back(item);
+        return;
+    }
+}
+
+void QuadTree::_subdivide(int index) {
+    const size_t first = m_used;
+    m_used += 4;
+    if (m_nodes.size() < m_used) {
+        m_nodes.resize(m_used);
+    }
+    Node& node = m_nodes[static_cast<size_t>(index)];
+    const glm::vec2 half = node.m_halfSize * 0.5f;
+    const glm::vec2 c = node.m_centre;
+    const glm::vec2 centres[4] = {{c.x - half.x, c.y + half.y}, {c.x + half.x, c.y + half.y},
+                                  {c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y}};
+    for (size_t child = 0; child < 4; ++child) {
+        _shape(m_nodes[first + child], centres[child], half, node.m_depth - 1);
+    }
+    node.m_firstChild = static_cast<int>(first);
+
+    // The items move down through a shared stack: splits below may push (and move) it meanwhile.
+    const size_t base = m_moving.size();
+    m_moving.insert(m_moving.end(), node.m_items.begin(), node.m_items.end());
+    node.m_items.clear();
+    const size_t end = m_moving.size();
+    for (size_t i = base; i < end; ++i) {
+        const int item = m_moving[i];
+        const Aabb& box = m_boxes[static_cast<size_t>(item)];
+        const int quadrant = _quadrant(index, box);
+        if (quadrant >= 0 && quadrant < 4) {
+            _insert(static_cast<int>(first) + quadrant, item);
+        } else if (quadrant == STRADDLES) {
+            for (int child = 0; child < 4; ++child) {
+                if (_quadrant(static_cast<int>(first) + child, box) == STRADDLES) {
+                    _insert(static_cast<int>(first) + child, item);
+                }
+            }
+        }
+    }
+    m_moving.resize(base);
+}
+
+void QuadTree::_query(int index, const Aabb& box, int self, std::vector<int>& out) const {
+    const int quadrant = _quadrant(index, box);
+    if (quadrant == OUTSIDE) {
+        return;
+    }
+    const Node& node = m_nodes[static_cast<size_t>(index)];
+    if (node.m_firstChild >= 0) {
+        if (quadrant == STRADDLES) {
+            for (int child = 0; child < 4; ++child) {
+                _query(node.m_firstChild + child, box, self, out);
+            }
+        } else {
+            _query(node.m_firstChild + quadrant, box, self, out);
+        }
+        return;
+    }
+    for (const int item : node.m_items) {
+        unsigned& seen = m_seen[static_cast<size_t>(item)];
+        if (item != self && seen != m_query) {
+            seen = m_query;
+            out.push_back(item);
+        }
+    }
+}

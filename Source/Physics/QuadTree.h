@@ -1,0 +1,62 @@
+// QuadTree: the broad phase of a CollisionWorld over axis-aligned boxes. Items are the caller's indices (from 0)
+// with a box each; the tree is cleared and refilled every pass, reusing its nodes so that a steady scene
+// allocates nothing. A leaf splits when it already holds `capacity` items and may still go deeper; a box that
+// straddles a centre line is stored in every child it reaches.
+#pragma once
+
+#include "Physics/CollisionShapes.h"
+
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <vector>
+
+class QuadTree {
+public:
+    static constexpr int OUTSIDE = -1;     // get_quadrant: the box misses the node
+    static constexpr int STRADDLES = 4;    // get_quadrant: the box lies in more than one child
+
+    // Children are ordered top-left, top-right, bottom-left, bottom-right; y grows upward.
+    QuadTree(int depth, int capacity, float centreX, float centreY, float width, float height);
+
+    // Empties the tree down to its root leaf.
+    void clear();
+    // Stores `item` with its box; a box that misses the root is not stored.
+    void insert(int item, const Aabb& box);
+    // Replaces `out` with the items, other than `self`, of every leaf `box` reaches: each once, in leaf order.
+    void query(const Aabb& box, int self, std::vector<int>& out) const;
+    // Appends every item of the leaf holding `point` (left and top children win on the centre lines); nothing
+    // when the point is outside the root.
+    void query_point(glm::vec2 point, std::vector<int>& out) const;
+    // Where `box` goes in the root: OUTSIDE, 0 to 3 (wholly in that child), or STRADDLES.
+    int get_quadrant(const Aabb& box) const { return _quadrant(0, box); }
+    // One outline per leaf, while the editor's quadtree view is on.
+    void debug_draw() const;
+
+    size_t get_node_count() const { return m_used; }
+    size_t get_leaf_count() const;
+
+private:
+    struct Node {
+        glm::vec2 m_centre{0.0f};
+        glm::vec2 m_halfSize{0.0f};
+        float m_left = 0.0f, m_right = 0.0f, m_top = 0.0f, m_bottom = 0.0f;
+        int m_depth = 0;         // levels still allowed below; 0 never splits
+        int m_firstChild = -1;   // index of the first of four children; -1 in a leaf
+        std::vector<int> m_items;
+    };
+
+    static void _shape(Node& node, glm::vec2 centre, glm::vec2 halfSize, int depth);
+    int _quadrant(int node, const Aabb& box) const;
+    void _insert(int node, int item);
+    void _subdivide(int node);
+    void _query(int node, const Aabb& box, int self, std::vector<int>& out) const;
+
+    int m_capacity;
+    std::vector<Node> m_nodes;    // m_nodes[0] is the root; only the first m_used are in the tree
+    size_t m_used = 1;
+    std::vector<Aabb> m_boxes;    // by item
+    std::vector<int> m_moving;    // items on their way down while a leaf splits
+    mutable std::vector<unsigned> m_seen;   // by item: the query that last reported it
+    mutable unsigned m_query = 0;
+};
