@@ -94,19 +94,25 @@ std::string log_function_name(std::string_view pretty) {
     return name;
 }
 
-void submit_log_line(int level, const std::string& line) {
+void flush_pending_log_lines() {
     const std::shared_ptr<ConsoleWindow> console = LevelEditor::get_instance().get_console_window().lock();
     auto& pending = pending_lines();
+    while (console && !pending.empty()) {
+        console->add_line(pending.front().first, pending.front().second);
+        pending.pop_front();
+    }
+}
+
+void submit_log_line(int level, const std::string& line) {
+    const std::shared_ptr<ConsoleWindow> console = LevelEditor::get_instance().get_console_window().lock();
     if (!console) {
+        auto& pending = pending_lines();
         if (pending.size() >= MAX_PENDING_LINES) {
             pending.pop_front();
         }
         pending.emplace_back(level, line);
         return;
     }
-    while (!pending.empty()) {
-        console->add_line(pending.front().first, pending.front().second);
-        pending.pop_front();
-    }
+    flush_pending_log_lines();
     console->add_line(level, line);
 }

@@ -21,6 +21,9 @@ std::string log_function_name(std::string_view prettyFunction);
 // Hands a finished line to the console, or keeps it until a console exists.
 void submit_log_line(int level, const std::string& line);
 
+// Hands the lines kept so far to the console, when there is one (called as the console is registered).
+void flush_pending_log_lines();
+
 // Replaces the clock used for the time stamp (tests); null restores the real one.
 void set_log_time_source(std::string (*source)());
 

@@ -1,5 +1,6 @@
 #include "Editor/LevelEditor.h"
 
+#include "Core/Log.h"
 #include "Editor/ConsoleWindow.h"
 
 #include <utility>
@@ -11,6 +12,9 @@ LevelEditor& LevelEditor::get_instance() {
 
 void LevelEditor::add_window(const std::string& name, std::shared_ptr<EditorWindow> window) {
     m_windows[name] = std::move(window);
+    if (name == "Console") {
+        flush_pending_log_lines();
+    }
 }
 
 std::weak_ptr<ConsoleWindow> LevelEditor::get_console_window() const {

@@ -25,15 +25,17 @@ protected:
         set_log_time_source(&fixed_morning);
         m_console = std::make_shared<ConsoleWindow>(glm::vec2(0.0f), glm::vec2(700, 400), "~", m_folder.str());
         LevelEditor::get_instance().add_window("Console", m_console);
+        m_start = read_file(m_folder.path() / "Console.log").size();   // lines kept from before the console
     }
     void TearDown() override {
         LevelEditor::get_instance().add_window("Console", nullptr);
         set_log_time_source(nullptr);
     }
-    std::string log_text() const { return read_file(m_folder.path() / "Console.log"); }
+    std::string log_text() const { return read_file(m_folder.path() / "Console.log").substr(m_start); }
 
     TempFolder m_folder;
     std::shared_ptr<ConsoleWindow> m_console;
+    size_t m_start = 0;
 };
 
 } // namespace
@@ -50,7 +52,7 @@ TEST_F(LogFileTest, LineFormatInConsoleLog) {
         "09:05:03 - WARNING:  - LogTest\\.cpp LogFileTest_LineFormatInConsoleLog_Test::TestBody:\\d+\n");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
     // The kept line has its colour tags.
-    EXPECT_EQ(m_console->get_messages().front().m_text.rfind("09:05:03 - {00FF00}INFO: Initializing Engine{FFFFFF} - LogTest.cpp ", 0), 0u);
+    EXPECT_EQ(m_console->get_messages().at(m_console->get_messages().size() - 3).m_text.rfind("09:05:03 - {00FF00}INFO: Initializing Engine{FFFFFF} - LogTest.cpp ", 0), 0u);
 }
 
 TEST_F(LogFileTest, RepeatedLineIsCountedButWrittenEachTime) {
@@ -58,9 +60,12 @@ TEST_F(LogFileTest, RepeatedLineIsCountedButWrittenEachTime) {
         m_console->add_line(0, "same");
     }
     m_console->add_line(2, "same");
-    ASSERT_EQ(m_console->get_messages().size(), 1u);
-    EXPECT_EQ(m_console->get_messages().front().m_repeatCount, 3);
-    EXPECT_EQ(m_console->get_messages().front().m_level, 0);
+    const auto& messages = m_console->get_messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().m_text, "same");
+    EXPECT_EQ(messages.back().m_repeatCount, 3);
+    EXPECT_EQ(messages.back().m_level, 0);
+    EXPECT_TRUE(messages.size() == 1 || messages[messages.size() - 2].m_text != "same");
     EXPECT_EQ(log_text(), "same\nsame\nsame\nsame\n");
 }
 
