@@ -350,6 +350,9 @@ void LevelMgr::_read_objects(const rapidjson::Value& level) {
         }
         const auto object = std::make_shared<Object>(std::string());
         object->load(element);
-        objects.add_object(false, object);
+        objects.append_object(false, object);
     }
+    // One stable sort in place of a search per object: parenting keeps changing depths while the file is
+    // read, and equal depths keep the order in which the objects were read.
+    objects._sort_objects();
 }

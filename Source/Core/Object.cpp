@@ -291,7 +291,9 @@ std::vector<Object*> Object::get_children() const {
     std::vector<Object*> children;
     if (const Transform* transform = get_component<Transform>()) {
         for (const Transform* child : transform->get_children()) {
-            children.push_back(child->get_owner());
+            if (Object* owner = child->get_owner()) {
+                children.push_back(owner);
+            }
         }
     }
     return children;

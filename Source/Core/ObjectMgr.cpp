@@ -21,6 +21,11 @@ void ObjectMgr::add_object(bool enable, std::shared_ptr<Object> object) {
     added.set_space(m_space, enable);
 }
 
+void ObjectMgr::append_object(bool enable, std::shared_ptr<Object> object) {
+    m_objects.push_back(object);
+    object->set_space(m_space, enable);
+}
+
 void ObjectMgr::remove_object(bool stopComponents, const std::shared_ptr<Object>& object) {
     const auto it = std::find(m_objects.begin(), m_objects.end(), object);
     if (it == m_objects.end()) {
@@ -158,9 +163,14 @@ void ObjectMgr::_sort_objects() {
 }
 
 bool ObjectMgr::_is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+    // Objects without a Transform count as farthest in front: a "never smaller, nothing smaller than it"
+    // rule would not be an ordering, and the searches and the sort need one.
     const Transform* ta = a->get_component<Transform>();
-    const Transform* tb = ta ? b->get_component<Transform>() : nullptr;
-    return ta && tb && ta->get_world_position().z < tb->get_world_position().z;
+    if (!ta) {
+        return false;
+    }
+    const Transform* tb = b->get_component<Transform>();
+    return !tb || ta->get_world_position().z < tb->get_world_position().z;
 }
 
 size_t ObjectMgr::_finish_update(const std::shared_ptr<Object>& object, size_t index) {

@@ -23,6 +23,8 @@ public:
 
     // Inserts by depth (after every object of the same depth) and lets the object join the space.
     void add_object(bool enable, std::shared_ptr<Object> object);
+    // Appends without searching, for a batch (a level being read) that is sorted once at its end.
+    void append_object(bool enable, std::shared_ptr<Object> object);
     // Takes the object out of the list, its components stopped only when asked. Not listed: nothing.
     void remove_object(bool stopComponents, const std::shared_ptr<Object>& object);
     std::shared_ptr<Object> find_object(const Object* object) const;

@@ -340,15 +340,18 @@ void Transform::_load_children(const rapidjson::Value& children) {
             LOG_WARNING("Child '", child->get_name(), "' of object '", owner->get_name(),
                         "' has no Transform and is loaded as a root");
         }
-        if (managed) {
-            space->get_object_mgr()->add_object(g_spaceBeingLoaded == nullptr, child);
-        } else {
+        if (!managed) {
             owner->hold_child(child);
+        } else if (g_spaceBeingLoaded) {
+            // The level reader sorts its space once when the whole file is read.
+            g_spaceBeingLoaded->get_object_mgr()->append_object(false, child);
+        } else {
+            space->get_object_mgr()->add_object(true, child);
         }
         child->set_parent(owner, false);
     }
     // Parenting moved the children in depth; the list must stay sorted for the objects inserted after them.
-    if (managed) {
+    if (managed && !g_spaceBeingLoaded) {
         space->get_object_mgr()->_sort_objects();
     }
 }

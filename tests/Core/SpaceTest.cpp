@@ -59,6 +59,7 @@ TEST_F(SpaceTest, DepthOrder) {
         {"equal depths keep their arrival", {0.0f, 1.0f, 0.0f}, {"o0", "o2", "o1"}},
         {"farther back first", {2.0f, -1.0f, 0.5f}, {"o1", "o2", "o0"}},
         {"no Transform goes last", {1.0f, 0.0f, none}, {"o1", "o0", "o2"}},
+        {"no Transform stays behind later arrivals", {1.0f, none, 0.0f}, {"o2", "o0", "o1"}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
