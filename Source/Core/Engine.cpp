@@ -68,7 +68,7 @@ bool Engine::init() {
     // 10. Console commands: CommandParser::register_commands runs here.
     // 11. Input logger: the macro path g_saveFolder + "InputLog.macro", its timer restarted, state idle.
     // 12. Cameras.
-    _create_cameras();
+    create_cameras();
     _install_camera_seam();
     // 13. Post effects: register_post_process_effects on the post-process settings runs here.
     // 14. Background colour.
@@ -104,7 +104,7 @@ void Engine::_set_cursor(const std::string& path) {
     glfwSetCursor(Window::get_instance().get_handle(), m_cursor);
 }
 
-void Engine::_create_cameras() {
+void Engine::create_cameras() {
     if (!Camera::get_cameras().empty()) {
         return;
     }

@@ -40,6 +40,8 @@ public:
     void hide_mouse();
     void show_mouse();
     bool is_load_screen_started() const { return m_loadScreenStarted; }
+    // Cameras 0 (game world) and 1 (interface) at their start values, when the list is still empty.
+    static void create_cameras();
 
     // Read and written directly by other parts (console quit, components, post effects, scripts).
     bool m_running = true;
@@ -55,7 +57,6 @@ private:
     Engine() = default;
 
     void _set_cursor(const std::string& path);
-    void _create_cameras();
     void _install_camera_seam();
     int _camera_of(const Space& space) const;   // 0 for the game space, 1 for the others
     void _update_spaces();

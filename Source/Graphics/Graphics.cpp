@@ -205,19 +205,25 @@ void Graphics::debug_circle(glm::vec3 centre, float radius, glm::vec3 color) {
           glm::vec4(color, 1.0f), 0, 1, 1);
 }
 
-void Graphics::draw_arrow(glm::vec3 from, glm::vec3 to, glm::vec3 color, float alpha) {
+std::vector<glm::vec2> Graphics::arrow_points(const glm::vec3& from, const glm::vec3& to) {
     const glm::vec2 back = glm::vec2(from) - glm::vec2(to);
     const float length = glm::length(back);
-    // A zero length has no direction: nothing to point with.
+    // A zero length has no direction to point in.
     if (!(length > 0.0f) || !std::isfinite(length)) {
-        return;
+        return {};
     }
     const glm::vec2 unit = back / length;
     const float head = std::min(0.15f * length, 10.0f);
     const float spread = glm::radians(25.0f);
     const glm::vec2 tip(to);
-    const std::vector<glm::vec2> points = {glm::vec2(from), tip, tip + rotated(unit, spread) * head,
-                                           tip + rotated(unit, -spread) * head};
+    return {glm::vec2(from), tip, tip + rotated(unit, spread) * head, tip + rotated(unit, -spread) * head};
+}
+
+void Graphics::draw_arrow(glm::vec3 from, glm::vec3 to, glm::vec3 color, float alpha) {
+    const std::vector<glm::vec2> points = arrow_points(from, to);
+    if (points.empty()) {
+        return;
+    }
     const Mesh arrow(GL_LINES, points, std::vector<std::uint16_t>{0, 1, 1, 2, 1, 3});
     _draw(glm::translate(IDENTITY, glm::vec3(0.0f, 0.0f, from.z)), &arrow, nullptr, true, glm::vec4(color, alpha),
           0, 1, 1);

@@ -108,6 +108,8 @@ public:
 
     // The blend factors of a row: colorOneFactor, textureOneFactor, blendMode.
     static glm::ivec3 get_blend_row(int row);
+    // An arrow's points: from, to and the two head ends (strokes 0-1, 1-2, 1-3); empty for a zero length.
+    static std::vector<glm::vec2> arrow_points(const glm::vec3& from, const glm::vec3& to);
 
 private:
     Graphics() = default;

@@ -1,0 +1,88 @@
+// The drawing tests' shared context: the real Engine started once per test program (window, renderer,
+// cameras, default texture), a synchronous GL debug-output callback that records every error, and a fixture
+// that fails a test on any recorded error. The engine shuts down when the program's tests end.
+#pragma once
+
+#include "Core/Engine.h"
+#include "Graphics/Window.h"
+#include "TestSupport.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gl_test {
+
+inline std::vector<std::string>& errors() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+inline void GLAPIENTRY on_debug_message(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                                        const void*) {
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
+        errors().emplace_back(message);
+    }
+}
+
+class EngineEnvironment : public testing::Environment {
+public:
+    void TearDown() override {
+        if (Window::get_instance().get_handle()) {
+            Engine::get_instance().shutdown();
+        }
+    }
+};
+
+// The window and renderer, made on first use; false when no display could be opened.
+inline bool start_engine() {
+    static const bool started = [] {
+        testing::AddGlobalTestEnvironment(new EngineEnvironment);
+        if (!Engine::get_instance().init()) {
+            return false;
+        }
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(on_debug_message, nullptr);
+        return true;
+    }();
+    return started;
+}
+
+class GLTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start_engine()) << "no OpenGL 4.5 window: run under scripts/xvfb.sh";
+        m_log = std::make_unique<LogCapture>();
+        errors().clear();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override {
+        if (!Window::get_instance().get_handle()) {
+            return;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        for (const std::string& message : errors()) {
+            ADD_FAILURE() << "OpenGL error: " << message;
+        }
+    }
+
+    LogCapture& log() { return *m_log; }
+
+private:
+    std::unique_ptr<LogCapture> m_log;   // made after the engine's own console
+};
+
+// RGB of the pixel at window coordinates (origin top-left) of the framebuffer bound for reading.
+inline glm::ivec3 read_pixel(int x, int y) {
+    unsigned char rgba[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, Window::get_instance().get_height() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+} // namespace gl_test
