@@ -59,7 +59,7 @@ public:
     void stop_components();  // disable and shut down, keeping the components
     void clear_components(); // stop, disown and drop every component (an archetype first detaches instances)
 
-    // Runs by the object manager: every enabled component's update, in type-id order. Components added or
+    // Run by the object manager: every enabled component's update, in type-id order. Components added or
     // removed meanwhile are met or skipped by their place in the map.
     void update_components();
     // Pre-draw pass, draw pass (type-id order) and post-draw pass over the enabled components.
