@@ -1,9 +1,17 @@
 #include "Physics/PhysicsDebugDraw.h"
 
+#include "Graphics/Graphics.h"
+
 bool is_debug_view_on(PhysicsDebugView) { return false; }
 
-void queue_debug_rect(glm::vec3, glm::vec2, glm::vec3) {}
+void queue_debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 colour) {
+    Graphics::get_instance().queue_debug_draw(&Graphics::debug_rect, centre, size, colour);
+}
 
-void queue_debug_circle(glm::vec3, float, glm::vec3) {}
+void queue_debug_circle(glm::vec3 centre, float radius, glm::vec3 colour) {
+    Graphics::get_instance().queue_debug_draw(&Graphics::debug_circle, centre, radius, colour);
+}
 
-void queue_debug_line(glm::vec3, glm::vec3, glm::vec3) {}
+void queue_debug_line(glm::vec3 from, glm::vec3 to, glm::vec3 colour) {
+    Graphics::get_instance().queue_debug_draw(&Graphics::debug_line, from, to, colour);
+}

@@ -1,0 +1,206 @@
+// The collision pass over a space: layers, records on both sides, colliders rather than objects in the tree,
+// partners that die between passes or leave during a pass, ray probes, and tile maps through their tiles.
+#include "PhysicsScene.h"
+#include "TestSupport.h"
+
+#include "Core/Log.h"
+#include "Physics/CollisionDetection.h"
+#include "Physics/Raycast.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A stand-in tile map: its tiles are box-collider objects that belong to no space.
+class FakeTilemap : public BaseComponentChild<FakeTilemap, Collider> {
+public:
+    ColliderShape get_shape() const override { return ColliderShape::TILEMAP; }
+    std::span<const std::shared_ptr<Object>> get_tile_objects() const override { return m_tiles; }
+    std::vector<std::shared_ptr<Object>> m_tiles;
+};
+
+// A member of the group with no shape of its own.
+class Shapeless : public BaseComponentChild<Shapeless, Collider> {};
+
+std::vector<std::string> names_of_others(const Collider& collider) {
+    std::vector<std::string> names;
+    for (const CollisionData& record : collider.get_colliding_with()) {
+        const auto other = record.get_other();
+        names.push_back(other ? other->get_owner()->get_name() : "<gone>");
+    }
+    return names;
+}
+
+}   // namespace
+
+TEST(CollisionWorld, OnlyDifferentLayersMeetAndBothSidesHearOfIt) {
+    PhysicsScene scene;
+    auto a = scene.box("A", {0, 0, 0}, {2, 2}, 0);
+    auto b = scene.box("B", {1.5f, 0, 0}, {2, 2}, 0);
+    scene.step();
+    EXPECT_FALSE(PhysicsScene::collider(*a).is_colliding());
+
+    PhysicsScene::collider(*b).set_collision_layer(1);
+    std::vector<glm::vec2> heard;
+    PhysicsScene::collider(*b).m_onCollision.add([&heard](const CollisionData& d) { heard.push_back(d.m_penetration); });
+    scene.step();
+    const Collider& ca = PhysicsScene::collider(*a);
+    const Collider& cb = PhysicsScene::collider(*b);
+    ASSERT_EQ(ca.get_colliding_with().size(), 1u);
+    ASSERT_EQ(cb.get_colliding_with().size(), 1u);
+    EXPECT_EQ(ca.get_colliding_with()[0].get_pen_vector(), glm::vec2(-0.5f, 0));
+    EXPECT_EQ(cb.get_colliding_with()[0].get_pen_vector(), glm::vec2(0.5f, 0));
+    EXPECT_EQ(heard, std::vector<glm::vec2>{glm::vec2(0.5f, 0)});
+    EXPECT_TRUE(ca.is_colliding_with("B"));
+    EXPECT_FALSE(ca.is_colliding_with("b"));
+    EXPECT_FALSE(ca.is_colliding_with("B "));
+
+    // Apart again: the next pass drops the old contacts.
+    b->get_component<Transform>()->set_position({10, 0, 0});
+    scene.step();
+    EXPECT_FALSE(ca.is_colliding());
+    EXPECT_FALSE(cb.is_colliding());
+}
+
+TEST(CollisionWorld, EveryColliderOfAnObjectTakesPartButDisabledOnesCollectNothing) {
+    PhysicsScene scene;
+    auto both = scene.box("Both", {0, 0, 0}, {2, 2}, 1);
+    auto ring = both->add_component<CircleCollider>();
+    ring->set_collision_layer(2);
+    auto target = scene.box("Target", {0, 1.5f, 0}, {2, 2}, 0);
+    scene.step();
+    EXPECT_EQ(names_of_others(PhysicsScene::collider(*target)), (std::vector<std::string>{"Both", "Both"}));
+    // An object's own colliders never meet each other.
+    EXPECT_EQ(ring->get_colliding_with().size(), 1u);
+
+    ring->set_enabled(false);
+    scene.step();
+    EXPECT_FALSE(ring->is_colliding());
+    EXPECT_EQ(PhysicsScene::collider(*target).get_colliding_with().size(), 1u);
+}
+
+TEST(CollisionWorld, CollidersOutsideTheRootNeverCollide) {
+    PhysicsScene scene;
+    auto a = scene.box("A", {3000, 0, 0}, {2, 2}, 0);
+    auto b = scene.box("B", {3000.5f, 0, 0}, {2, 2}, 1);
+    scene.step();
+    EXPECT_FALSE(PhysicsScene::collider(*a).is_colliding());
+}
+
+TEST(CollisionWorld, RecordsDoNotKeepOrDangleOnADestroyedPartner) {
+    PhysicsScene scene;
+    auto player = scene.box("Player", {0, 0, 0}, {2, 2}, 0);
+    auto coin = scene.box("Coin", {1, 0, 0}, {2, 2}, 1);
+    scene.step();
+    const Collider& collider = PhysicsScene::collider(*player);
+    ASSERT_TRUE(collider.is_colliding_with("Coin"));
+    const CollisionData copy = collider.get_colliding_with()[0];
+
+    coin->destroy();
+    scene.m_space.get_object_mgr()->release_destroyed();
+    coin.reset();
+    EXPECT_EQ(collider.get_colliding_with()[0].get_other(), nullptr);
+    EXPECT_EQ(copy.get_other(), nullptr);
+    EXPECT_FALSE(collider.is_colliding_with("Coin"));
+    scene.step();
+    EXPECT_FALSE(collider.is_colliding());
+}
+
+TEST(CollisionWorld, APartnerThatLeavesDuringThePassCollectsNothing) {
+    PhysicsScene scene;
+    auto a = scene.box("A", {0, 0, 0}, {2, 2}, 0);
+    auto b = scene.box("B", {1, 0, 0}, {2, 2}, 1);
+    auto c = scene.box("C", {-1, 0, 0}, {2, 2}, 2);
+    Collider& cb = PhysicsScene::collider(*b);
+    // The first contact of the pass switches B off, as a script reacting to it might; then C is destroyed.
+    PhysicsScene::collider(*a).m_onCollision.add([&](const CollisionData&) {
+        cb.set_enabled(false);
+        c->destroy();
+    });
+    scene.step();
+    EXPECT_FALSE(cb.is_colliding());
+    EXPECT_FALSE(scene.world().contains(cb));
+    EXPECT_EQ(scene.world().get_colliders().size(), 1u);
+    scene.step();
+    EXPECT_FALSE(PhysicsScene::collider(*a).is_colliding());
+}
+
+TEST(CollisionWorld, CircleBoxLinesOnlyForPairsThatTouch) {
+    LogCapture log;
+    // Lines kept from before the capture existed arrive with it; only what follows counts.
+    const size_t before = log.count(LOG_LEVEL_INFO);
+    PhysicsScene scene;
+    scene.box("Floor", {0, 0, 0}, {10, 2}, 0);
+    auto ball = scene.circle("Ball", {0, 2.5f, 0}, 1.0f, 1);
+    scene.step(3);
+    EXPECT_EQ(log.count(LOG_LEVEL_INFO), before);
+    ball->get_component<Transform>()->set_position({0, 1.5f, 0});
+    scene.step();
+    const std::vector<std::string> lines = log.lines(LOG_LEVEL_INFO);
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("INFO: Collided T"), std::string::npos);
+    EXPECT_EQ(PhysicsScene::collider(*ball).get_colliding_with()[0].get_pen_vector(), glm::vec2(0, 0.5f));
+}
+
+TEST(CollisionWorld, RayProbes) {
+    PhysicsScene scene;
+    auto ghost = scene.box("Ghost", {0, 0, 0}, {2, 2}, 0);
+    PhysicsScene::collider(*ghost).set_ghost(true);
+    scene.box("Solid", {10, 0, 0}, {2, 2}, 0);
+    scene.box("Ahead", {20, -1, 0}, {2, 1}, 0);   // covers 0.5 to 1.5 units below (20, 0)
+    scene.step();
+
+    struct Case { const char* name; glm::vec3 origin; bool hit; float sqDistance; };
+    const Case cases[] = {
+        {"inside a ghost", {0, 0, 0}, false, 0},
+        {"inside a solid box", {10, 0, 0}, true, 0},
+        {"found at the second sample", {20, 0, 0}, true, 1},
+        {"nothing below", {-30, 0, 0}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Raycast ray(scene.world(), c.origin, {0, -4});
+        EXPECT_EQ(ray.m_hit, c.hit);
+        EXPECT_FLOAT_EQ(ray.m_sqDistance, c.sqDistance);
+        EXPECT_EQ(ray.m_data.has_value(), c.hit);
+    }
+
+    // A collider that is switched off leaves the tree at once.
+    auto solid = scene.m_space.get_object_mgr()->find_by_name("Solid");
+    PhysicsScene::collider(*solid).set_enabled(false);
+    EXPECT_FALSE(Raycast(scene.world(), {10, 0, 0}, {0, -1}).m_hit);
+}
+
+TEST(CollisionWorld, TileMapsCollideThroughTheirTiles) {
+    LogCapture log;
+    auto map = std::make_shared<Object>("Map");
+    map->add_component<Transform>();
+    auto tilemap = map->add_component<FakeTilemap>();
+    tilemap->m_tiles = {PhysicsScene::make<BoxCollider>("ColliderObj", {0, 0, 0}, {10, 2}, 0),
+                        PhysicsScene::make<BoxCollider>("ColliderObj", {5.5f, 2, 0}, {1, 2}, 0)};
+    // Sunk 0.2 into the floor tile and 0.3 into the wall tile.
+    auto crate = PhysicsScene::make<BoxCollider>("Crate", {4.3f, 1.8f, 0}, {2, 2}, 1);
+    const std::optional<Contact> contact = check_collision(PhysicsScene::collider(*crate), *tilemap);
+    ASSERT_TRUE(contact.has_value());
+    EXPECT_TRUE(contact->m_collided);
+    EXPECT_NEAR(contact->m_penetration.x, -0.3f, 1e-5f);
+    EXPECT_NEAR(contact->m_penetration.y, 0.2f, 1e-5f);
+    EXPECT_FALSE(check_collision(*tilemap, *tilemap)->m_collided);
+
+    const std::optional<CollisionData> inside = check_collision(glm::vec2(5.5f, 2.5f), *tilemap);
+    ASSERT_TRUE(inside && inside->m_collided);
+    EXPECT_EQ(inside->get_other().get(), &PhysicsScene::collider(*tilemap->m_tiles[1]));
+    const std::optional<CollisionData> outside = check_collision(glm::vec2(-20, 0), *tilemap);
+    ASSERT_TRUE(outside.has_value());
+    EXPECT_FALSE(outside->m_collided);
+    EXPECT_EQ(outside->get_other(), nullptr);
+
+    // A collider without a shape has no point test.
+    auto odd = std::make_shared<Object>("Odd");
+    odd->add_component<Transform>();
+    auto shapeless = odd->add_component<Shapeless>();
+    EXPECT_FALSE(check_collision(glm::vec2(0, 0), *shapeless).has_value());
+    EXPECT_TRUE(log.contains("Collision check between point and unsupported collider!"));
+}
