@@ -104,14 +104,14 @@ TEST_F(EngineGLTest, FixtureLevelShowsItsSpritesAfterTheLoadingScreen) {
 TEST_F(EngineGLTest, MinimisedWindowOnlyPollsEvents) {
     Engine& engine = Engine::get_instance();
     Window& window = Window::get_instance();
-    engine.m_gameSpace.m_dt = 0.25f;
+    engine.m_fireflySpace.m_dt = 0.25f;
     engine.m_dt = 0.01f;
     window._on_framebuffer_size(0, 0);
     engine.update();
-    EXPECT_EQ(engine.m_gameSpace.m_dt, 0.25f);
+    EXPECT_EQ(engine.m_fireflySpace.m_dt, 0.25f);
     window._on_framebuffer_size(1920, 1080);
     engine.update();
-    EXPECT_EQ(engine.m_gameSpace.m_dt, 0.01f);
+    EXPECT_EQ(engine.m_fireflySpace.m_dt, 0.01f);   // never paused, even behind the loading screen
     EXPECT_TRUE(log().contains("Framebuffer not complete!"));   // the 0x0 targets, rebuilt since
 }
 

@@ -21,9 +21,10 @@ inline std::vector<std::string>& errors() {
     return messages;
 }
 
-inline void GLAPIENTRY on_debug_message(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                                        const void*) {
-    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
+// Compile failures the tests provoke on purpose come from the shader compiler, not as API errors.
+inline void GLAPIENTRY on_debug_message(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
+                                        const GLchar* message, const void*) {
+    if (source != GL_DEBUG_SOURCE_SHADER_COMPILER && (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)) {
         errors().emplace_back(message);
     }
 }

@@ -1,0 +1,120 @@
+// The renderer's draw calls into a small target of their own: blend rows and their uniforms, suppressed
+// draws, degenerate debug shapes and the debug queue's cameras.
+#include "GLTestContext.h"
+
+#include "Core/Transform.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/TextureMgr.h"
+
+namespace {
+
+class GraphicsGLTest : public gl_test::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
+        m_target.bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Camera::set_current(1);
+    }
+    void TearDown() override {
+        Camera::set_current(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLTest::TearDown();
+    }
+
+    int uniform(const char* name) const {
+        const Shader& shader = Graphics::get_instance().get_object_shader();
+        GLint value = -1;
+        glGetUniformiv(shader.get_program(), shader.get_uniforms().at(name), &value);
+        return value;
+    }
+
+    Framebuffer m_target;
+    Graphics& m_graphics = Graphics::get_instance();
+};
+
+TEST_F(GraphicsGLTest, RowsSetTheirFactorsAndTexturesBindOnUnitZero) {
+    Texture* texture = TextureMgr::get_instance().get_default_texture();
+    ASSERT_NE(texture, nullptr);
+    const Transform transform;
+    GLint boundDuringDraw = 0;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        m_graphics.draw_mesh(&transform, &Mesh::textured_quad(), texture, true, {1, 0, 0, 1}, row, 1, 1);
+        EXPECT_EQ(glm::ivec3(uniform("colorOneFactor"), uniform("textureOneFactor"), uniform("blendMode")),
+                  Graphics::get_blend_row(row));
+    }
+    // Unbound again after the draw; the program is no longer current.
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundDuringDraw);
+    EXPECT_EQ(boundDuringDraw, 0);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+}
+
+TEST_F(GraphicsGLTest, ColourOnlyQuadCoversItsUnitAndNothingElse) {
+    // Camera 1 in 1920x1080: 12 pixels per world unit, origin at the centre.
+    const Transform transform(glm::vec3(0.0f), glm::vec2(10.0f));
+    m_graphics.draw_mesh_colored(&transform, &Mesh::unit_quad(), {0.0f, 1.0f, 0.0f, 1.0f});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target.get_id());
+    EXPECT_EQ(gl_test::read_pixel(960, 540), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(gl_test::read_pixel(960 + 55, 540 - 55), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(gl_test::read_pixel(960 + 65, 540), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(GraphicsGLTest, SuppressedDrawLoadsTheTransformOnly) {
+    const Transform transform(glm::vec3(3.0f, 4.0f, 0.0f), glm::vec2(10.0f));
+    m_graphics.set_suppress_mesh_draw(true);
+    m_graphics.draw_mesh(&transform, &Mesh::unit_quad(), nullptr, true, {1, 1, 1, 1}, 0, -1, 1);
+    m_graphics.set_suppress_mesh_draw(false);
+    const Shader& shader = m_graphics.get_object_shader();
+    GLfloat model[16] = {};
+    glGetUniformfv(shader.get_program(), shader.get_uniforms().at("model"), model);
+    EXPECT_EQ(model[12], 3.0f);
+    EXPECT_EQ(model[13], 4.0f);
+    GLint flip[2] = {};
+    glGetUniformiv(shader.get_program(), shader.get_uniforms().at("flip"), flip);
+    EXPECT_EQ(flip[0], -1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target.get_id());
+    EXPECT_EQ(gl_test::read_pixel(960 + 36, 540 - 48), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(GraphicsGLTest, DebugShapesDrawAndDegenerateOnesDrawNothing) {
+    m_graphics.debug_rect({0, 0, 0}, {20, 10}, {1, 1, 1});
+    m_graphics.debug_rect_rotated({10, 10, 0}, {4, 4}, 0.5f, {1, 0, 1});
+    m_graphics.debug_circle({-20, 0, 0}, 2.0f, {0, 1, 1});
+    m_graphics.debug_line({0, 0, 0}, {30, 0, 0}, {1, 0, 0});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target.get_id());
+    EXPECT_EQ(gl_test::read_pixel(960 + 12 * 15, 540), glm::ivec3(255, 0, 0));   // on the line
+    EXPECT_EQ(gl_test::read_pixel(960, 540 - 60), glm::ivec3(255, 255, 255));     // the rectangle's top edge
+    // No direction: neither a zero-length line nor a zero ray draws, and no NaN reaches the driver.
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_graphics.debug_line({5, 5, 0}, {5, 5, 0}, {1, 1, 1});
+    m_graphics.debug_ray({5, 5, 0}, {0, 0}, 10.0f, {1, 1, 1});
+    EXPECT_EQ(gl_test::read_pixel(960 + 60, 540 - 60), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(GraphicsGLTest, QueuedCallsDrawWithTheCameraTheyWereQueuedUnder) {
+    Camera::set_current(1);
+    m_graphics.queue_debug_draw(&Graphics::debug_rect, glm::vec3(0.0f), glm::vec2(4.0f), glm::vec3(1.0f));
+    Camera::set_current(0);
+    std::vector<int> cameras;
+    const int listener = Camera::get_changed_event().add([&](Camera* camera) { cameras.push_back(camera->get_index()); });
+    ASSERT_EQ(m_graphics.get_debug_draw_calls().size(), 1u);
+    m_graphics.run_debug_draws();
+    Camera::get_changed_event().remove(listener);
+    EXPECT_EQ(cameras, std::vector<int>{1});
+    EXPECT_TRUE(m_graphics.get_debug_draw_calls().empty());
+}
+
+TEST_F(GraphicsGLTest, DebugOutputCatchesCoreProfileErrors) {
+    // The reason the window never switches on 2D texturing: in this profile it is an error.
+    glEnable(GL_TEXTURE_2D);
+    EXPECT_FALSE(gl_test::errors().empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    gl_test::errors().clear();
+}
+
+} // namespace
