@@ -1,0 +1,295 @@
+// Box: object lookup through registered bases, usertype metatables and their member lookup.
+#include "LuaGlue/Box.h"
+
+#include <new>
+
+namespace glue::detail {
+
+namespace {
+
+const char kTypeKey = 0; // metatable field (light userdata key) holding the TypeInfo of its boxes
+
+void* upcast(const TypeInfo& from, void* object, const TypeInfo& want) {
+    for (const TypeInfo::Base& base : from.bases) {
+        void* cast = base.upcast(object);
+        if (base.type == &want) {
+            return cast;
+        }
+        if (void* found = upcast(*base.type, cast, want)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Pops the value on top into the globals table, without metamethods.
+void set_global_raw(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+// Searches the slot tables of `info` and then of its bases for the key at `key`. On a hit the member is left
+// on top of the stack and its slot returned; otherwise nothing is left and 0 returned.
+int find_member(lua_State* L, const TypeInfo& info, int key, bool forWrite) {
+    const int top = lua_gettop(L);
+    if (push_metatable(L, info)) {
+        const int first = forWrite ? setters : methods;
+        const int last = forWrite ? setters : getters;
+        for (int slot = first; slot <= last; ++slot) {
+            lua_rawgeti(L, top + 1, slot);
+            lua_pushvalue(L, key);
+            if (lua_rawget(L, -2) != LUA_TNIL) {
+                lua_replace(L, top + 1);
+                lua_settop(L, top + 1);
+                return slot;
+            }
+            lua_settop(L, top + 1);
+        }
+        lua_settop(L, top);
+    }
+    for (const TypeInfo::Base& base : info.bases) {
+        if (const int slot = find_member(L, *base.type, key, forWrite)) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+// Keeps a member found on a base in the derived type's own table, so the next lookup is one raw get.
+void cache_member(lua_State* L, int table) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, table);
+}
+
+int call_getter(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+int call_setter(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 3);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+// __index (object, key); upvalues: methods, getters, TypeInfo.
+int index_meta(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        return 1;
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
+        return call_getter(L);
+    }
+    lua_pop(L, 1);
+    const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    for (const TypeInfo::Base& base : info->bases) {
+        const int slot = find_member(L, *base.type, 2, false);
+        if (slot == methods) {
+            cache_member(L, lua_upvalueindex(1));
+            return 1;
+        }
+        if (slot == getters) {
+            cache_member(L, lua_upvalueindex(2));
+            return call_getter(L);
+        }
+    }
+    return 0;
+}
+
+// __newindex (object, key, value); upvalues: setters, TypeInfo.
+int newindex_meta(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        return call_setter(L);
+    }
+    lua_pop(L, 1);
+    const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+    for (const TypeInfo::Base& base : info->bases) {
+        if (find_member(L, *base.type, 2, true) == setters) {
+            cache_member(L, lua_upvalueindex(1));
+            return call_setter(L);
+        }
+    }
+    return luaL_error(L, "no writable member '%s' on %s", luaL_tolstring(L, 2, nullptr), info->name.c_str());
+}
+
+} // namespace
+
+namespace {
+
+const TypeInfo* box_type(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return nullptr;
+    }
+    lua_rawgetp(L, -1, &kTypeKey);
+    const auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return type;
+}
+
+} // namespace
+
+const Box* as_box(lua_State* L, int index) {
+    return box_type(L, index) ? static_cast<const Box*>(lua_touserdata(L, index)) : nullptr;
+}
+
+Lookup find_object(lua_State* L, int index, const TypeInfo& want, void*& object) {
+    const TypeInfo* type = box_type(L, index);
+    if (!type) {
+        return Lookup::not_object;
+    }
+    const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+    // Checked before any cast: a cast through a virtual base would read the freed object.
+    if (box->kind == BoxKind::weak && static_cast<const WeakBox*>(box)->life.expired()) {
+        return Lookup::dead;
+    }
+    object = type == &want ? box->object : upcast(*type, box->object, want);
+    return object ? Lookup::ok : Lookup::wrong_type;
+}
+
+void* check_object(lua_State* L, int index, const TypeInfo& want) {
+    void* object = nullptr;
+    switch (find_object(L, index, want, object)) {
+    case Lookup::ok:
+        return object;
+    case Lookup::dead:
+        raise_dead(L);
+    default:
+        raise_type_error(L, index, want.name.empty() ? "object" : want.name.c_str());
+    }
+}
+
+bool is_object(lua_State* L, int index, const TypeInfo& want) {
+    void* object = nullptr;
+    return find_object(L, index, want, object) == Lookup::ok;
+}
+
+bool push_metatable(lua_State* L, const TypeInfo& info) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &info) == LUA_TTABLE) {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+void* new_box(lua_State* L, const TypeInfo& info, std::size_t size) {
+    if (!push_metatable(L, info)) {
+        lua_pushnil(L);
+        return nullptr;
+    }
+    return lua_newuserdata(L, size);
+}
+
+void finish_box(lua_State* L) {
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+}
+
+void push_ref(lua_State* L, const TypeInfo& info, void* object) {
+    if (void* memory = new_box(L, info, sizeof(Box))) {
+        new (memory) Box{object, BoxKind::ref};
+        finish_box(L);
+    }
+}
+
+void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<const void> life) {
+    if (void* memory = new_box(L, info, sizeof(WeakBox))) {
+        new (memory) WeakBox(object, std::move(life));
+        finish_box(L);
+    }
+}
+
+void raise_type_error(lua_State* L, int index, const char* expected) {
+    const char* got = nullptr;
+    if (luaL_getmetafield(L, index, "__name") == LUA_TSTRING) {
+        got = lua_tostring(L, -1);
+    } else if (lua_type(L, index) == LUA_TLIGHTUSERDATA) {
+        got = "light userdata";
+    } else {
+        got = luaL_typename(L, index);
+    }
+    luaL_argerror(L, index, lua_pushfstring(L, "%s expected, got %s", expected, got));
+    __builtin_unreachable();
+}
+
+void raise_dead(lua_State* L) {
+    luaL_error(L, "object no longer exists");
+    __builtin_unreachable();
+}
+
+void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFunction gc, lua_CFunction eq) {
+    if (info.name != name) {
+        info.name = name;
+    }
+    const int top = lua_gettop(L);
+    if (push_metatable(L, info)) {
+        // Registered before in this state: keep its members, point the global at them again.
+        lua_rawgeti(L, -1, methods);
+        set_global_raw(L, name);
+        lua_settop(L, top);
+        return;
+    }
+    lua_createtable(L, 3, 8);
+    const int mt = lua_gettop(L);
+    lua_pushstring(L, name);
+    lua_setfield(L, mt, "__name");
+    lua_pushstring(L, name);
+    lua_setfield(L, mt, "__metatable"); // scripts cannot reach or replace the metamethods
+    lua_pushlightuserdata(L, &info);
+    lua_rawsetp(L, mt, &kTypeKey);
+    for (int slot = methods; slot <= setters; ++slot) {
+        lua_createtable(L, 0, slot == methods ? 8 : 2);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, mt, slot);
+    }
+    lua_pushvalue(L, mt + 1);
+    lua_pushvalue(L, mt + 2);
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, index_meta, 3);
+    lua_setfield(L, mt, "__index");
+    lua_pushvalue(L, mt + 3);
+    lua_pushlightuserdata(L, &info);
+    lua_pushcclosure(L, newindex_meta, 2);
+    lua_setfield(L, mt, "__newindex");
+    if (gc) {
+        lua_pushcfunction(L, gc);
+        lua_setfield(L, mt, "__gc");
+    }
+    lua_pushcfunction(L, eq);
+    lua_setfield(L, mt, "__eq");
+    lua_pushvalue(L, mt);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
+    lua_pushvalue(L, mt + 1);
+    set_global_raw(L, name);
+    lua_settop(L, top);
+}
+
+bool push_slot(lua_State* L, const TypeInfo& info, Slot slot) {
+    if (!push_metatable(L, info)) {
+        return false;
+    }
+    lua_rawgeti(L, -1, slot);
+    lua_remove(L, -2);
+    return true;
+}
+
+void add_base(TypeInfo& info, const TypeInfo& base, void* (*upcast)(void*)) {
+    for (const TypeInfo::Base& known : info.bases) {
+        if (known.type == &base) {
+            return;
+        }
+    }
+    info.bases.push_back({&base, upcast});
+}
+
+} // namespace glue::detail

@@ -1,0 +1,95 @@
+// Box: the full userdata through which Lua holds a C++ object, and the per-type information shared by every
+// state. A box holds a copy (value), a plain pointer whose lifetime the engine guarantees (ref), or a pointer
+// with a weak life token that must be checked before each use (weak). Boxes are owned by Lua's collector.
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glue::detail {
+
+// One per bound C++ type, process-wide: what a Lua state cannot know about the type.
+struct TypeInfo {
+    struct Base {
+        const TypeInfo* type;
+        void* (*upcast)(void*);
+    };
+    std::string name;        // the Lua name it was registered under, for messages
+    std::vector<Base> bases; // direct bases, searched at lookup time
+};
+
+template <class T>
+TypeInfo& info_of() {
+    static TypeInfo info;
+    return info;
+}
+
+enum class BoxKind : std::uint8_t { value, ref, weak };
+
+struct Box {
+    void* object; // the C++ object (inside the box for values)
+    BoxKind kind;
+};
+
+struct WeakBox : Box {
+    WeakBox(void* target, std::weak_ptr<const void> token) : Box{target, BoxKind::weak}, life(std::move(token)) {}
+    std::weak_ptr<const void> life; // the object exists while this has not expired
+};
+
+template <class T>
+struct ValueBox : Box {
+    template <class... Args>
+    explicit ValueBox(Args&&... args) : Box{nullptr, BoxKind::value}, value(std::forward<Args>(args)...) {
+        object = &value;
+    }
+    T value;
+};
+
+enum class Lookup { ok, not_object, wrong_type, dead };
+
+// The box at `index`, null when the value there is no glue box.
+const Box* as_box(lua_State* L, int index);
+// Finds the object of type `want` at `index`, through the registered bases. Never raises.
+Lookup find_object(lua_State* L, int index, const TypeInfo& want, void*& object);
+// The same, raising the Lua error for an argument that is no live `want`.
+void* check_object(lua_State* L, int index, const TypeInfo& want);
+bool is_object(lua_State* L, int index, const TypeInfo& want);
+
+// Pushes the metatable of `info` in this state; false (and nothing pushed) when it is not registered here.
+bool push_metatable(lua_State* L, const TypeInfo& info);
+// Value boxes are built in two steps so the collector never finalises a box whose object is not built yet:
+// new_box pushes the metatable and `size` bytes of userdata (null and nil when the type is not registered
+// here); once the object is constructed in it, finish_box attaches the metatable, leaving the box on top.
+void* new_box(lua_State* L, const TypeInfo& info, std::size_t size);
+void finish_box(lua_State* L);
+void push_ref(lua_State* L, const TypeInfo& info, void* object);
+void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<const void> life);
+
+// Errors raised into the running Lua call.
+[[noreturn]] void raise_type_error(lua_State* L, int index, const char* expected);
+[[noreturn]] void raise_dead(lua_State* L);
+
+// Usertype metatables: index 1, 2 and 3 of the metatable hold the method, getter and setter tables.
+enum Slot { methods = 1, getters = 2, setters = 3 };
+void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFunction gc, lua_CFunction eq);
+// Pushes the slot table of the type's metatable; false when the type is not registered here.
+bool push_slot(lua_State* L, const TypeInfo& info, Slot slot);
+void add_base(TypeInfo& info, const TypeInfo& base, void* (*upcast)(void*));
+
+template <class T>
+int box_gc(lua_State* L) {
+    Box* box = static_cast<Box*>(lua_touserdata(L, 1));
+    if (box->kind == BoxKind::value) {
+        static_cast<ValueBox<T>*>(box)->~ValueBox();
+    } else if (box->kind == BoxKind::weak) {
+        static_cast<WeakBox*>(box)->~WeakBox();
+    }
+    return 0;
+}
+
+} // namespace glue::detail

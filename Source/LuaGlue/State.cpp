@@ -1,0 +1,169 @@
+// State: life of the Lua state, its libraries and protected execution.
+#include "LuaGlue/State.h"
+
+#include "LuaGlue/Error.h"
+#include "LuaGlue/ProtectedCall.h"
+
+namespace glue {
+
+namespace {
+
+struct Library {
+    Lib flag;
+    const char* name;
+    lua_CFunction open;
+};
+
+constexpr Library kLibraries[] = {
+    {Lib::base, "_G", luaopen_base},
+    {Lib::package, LUA_LOADLIBNAME, luaopen_package},
+    {Lib::coroutine, LUA_COLIBNAME, luaopen_coroutine},
+    {Lib::string, LUA_STRLIBNAME, luaopen_string},
+    {Lib::os, LUA_OSLIBNAME, luaopen_os},
+    {Lib::math, LUA_MATHLIBNAME, luaopen_math},
+    {Lib::table, LUA_TABLIBNAME, luaopen_table},
+    {Lib::io, LUA_IOLIBNAME, luaopen_io},
+    {Lib::utf8, LUA_UTF8LIBNAME, luaopen_utf8},
+    {Lib::debug, LUA_DBLIBNAME, luaopen_debug},
+};
+
+int panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    throw Error(message ? message : "unprotected Lua error");
+}
+
+} // namespace
+
+State::State(Lib libs) : m_L(luaL_newstate()), m_core(std::make_shared<detail::StateCore>()) {
+    if (!m_L) {
+        throw Error("not enough memory for a Lua state");
+    }
+    m_core->L = m_L;
+    detail::set_core(m_L, m_core.get());
+    lua_atpanic(m_L, panic);
+    open(libs);
+}
+
+State::State(State&& other) noexcept
+    : m_L(std::exchange(other.m_L, nullptr)), m_core(std::move(other.m_core)) {}
+
+State& State::operator=(State&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_L = std::exchange(other.m_L, nullptr);
+        m_core = std::move(other.m_core);
+    }
+    return *this;
+}
+
+State::~State() {
+    close();
+}
+
+void State::open(Lib libs) {
+    if (!m_L) {
+        return;
+    }
+    for (const Library& library : kLibraries) {
+        if (has(libs, library.flag)) {
+            luaL_requiref(m_L, library.name, library.open, 1);
+            lua_pop(m_L, 1);
+        }
+    }
+}
+
+void State::close() {
+    if (!m_L) {
+        return;
+    }
+    // References die first, so the finalisers lua_close runs find them inert instead of touching the state.
+    detail::set_core(m_L, nullptr);
+    m_core.reset();
+    lua_close(std::exchange(m_L, nullptr));
+}
+
+Result State::run(const std::string& code, const std::string& chunkName) {
+    if (!m_L) {
+        return detail::closed_result();
+    }
+    detail::CallScope scope(m_L);
+    lua_pushcfunction(m_L, detail::traceback_handler);
+    const char* name = chunkName.empty() ? code.c_str() : chunkName.c_str();
+    return _run_loaded(luaL_loadbufferx(m_L, code.data(), code.size(), name, "t"));
+}
+
+Result State::run_file(const std::string& path) {
+    if (!m_L) {
+        return detail::closed_result();
+    }
+    detail::CallScope scope(m_L);
+    lua_pushcfunction(m_L, detail::traceback_handler);
+    // Text only: a damaged precompiled chunk could crash the interpreter.
+    return _run_loaded(luaL_loadfilex(m_L, path.c_str(), "t"));
+}
+
+Result State::_run_loaded(int loadStatus) {
+    if (loadStatus != LUA_OK) {
+        return detail::call_result(m_L, loadStatus);
+    }
+    return detail::call_result(m_L, lua_pcall(m_L, 0, 0, lua_gettop(m_L) - 1));
+}
+
+void State::_push_globals() const {
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+}
+
+Table State::globals() const {
+    if (!m_L) {
+        return {};
+    }
+    _push_globals();
+    Table table(m_L, -1);
+    lua_pop(m_L, 1);
+    return table;
+}
+
+Value State::get(const char* name) const {
+    if (!m_L) {
+        return {};
+    }
+    _push_globals();
+    lua_pushstring(m_L, name);
+    lua_rawget(m_L, -2);
+    Value value(m_L, -1);
+    lua_pop(m_L, 2);
+    return value;
+}
+
+Table State::new_table(const char* name, int arraySize, int fieldCount) {
+    Table table = create_table(arraySize, fieldCount);
+    set(name, table);
+    return table;
+}
+
+Table State::create_table(int arraySize, int fieldCount) {
+    if (!m_L) {
+        return {};
+    }
+    lua_createtable(m_L, arraySize, fieldCount);
+    Table table(m_L, -1);
+    lua_pop(m_L, 1);
+    return table;
+}
+
+void State::set_constants(const char* name, std::span<const Constant> constants) {
+    if (!m_L) {
+        return;
+    }
+    _push_globals();
+    lua_pushstring(m_L, name);
+    lua_createtable(m_L, 0, static_cast<int>(constants.size()));
+    for (const Constant& constant : constants) {
+        lua_pushinteger(m_L, constant.value);
+        lua_setfield(m_L, -2, constant.name);
+    }
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+} // namespace glue

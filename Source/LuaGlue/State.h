@@ -1,0 +1,126 @@
+// State: owns one Lua state (move-only), opens the libraries asked for, and offers protected execution of
+// code and files, globals, tables and usertypes. An error that escapes every protected call (the panic) is
+// thrown as glue::Error. Closing the state turns every Reference and Function taken from it inert.
+// Never close a state while a call into it is running (busy()): defer the close to a safe point. Every
+// member but open/close does nothing (or reports Status::closed) on a closed state.
+#pragma once
+
+#include "LuaGlue/Binding.h"
+#include "LuaGlue/Result.h"
+#include "LuaGlue/StateCore.h"
+#include "LuaGlue/Table.h"
+#include "LuaGlue/Usertype.h"
+#include "LuaGlue/Value.h"
+
+#include <lua.hpp>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace glue {
+
+enum class Lib : unsigned {
+    none = 0,
+    base = 1u << 0,
+    package = 1u << 1,
+    coroutine = 1u << 2,
+    string = 1u << 3,
+    os = 1u << 4,
+    math = 1u << 5,
+    table = 1u << 6,
+    io = 1u << 7,
+    utf8 = 1u << 8,
+    debug = 1u << 9,
+};
+
+constexpr Lib operator|(Lib a, Lib b) {
+    return static_cast<Lib>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr bool has(Lib set, Lib lib) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(lib)) != 0;
+}
+
+// An entry of a constant table ("Key", "ForceMode"): kept in static arrays, pushed as Lua integers.
+struct Constant {
+    const char* name;
+    lua_Integer value;
+};
+
+class State {
+public:
+    explicit State(Lib libs = Lib::none); // throws glue::Error when no state can be made
+    State(State&& other) noexcept;
+    State& operator=(State&& other) noexcept;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State();
+
+    void open(Lib libs);
+    void close();
+    bool is_open() const { return m_L != nullptr; }
+    bool busy() const { return m_core && m_core->busy > 0; }
+    lua_State* raw() const { return m_L; }
+
+    // Protected runs of text chunks; a failure comes back in the Result. Without a chunk name the code names
+    // itself, as in [string "..."]:1:.
+    Result run(const std::string& code, const std::string& chunkName = {});
+    Result run_file(const std::string& path);
+
+    // Globals, read and written raw.
+    Table globals() const;
+    Value get(const char* name) const;
+    template <class V>
+    void set(const char* name, const V& value);
+    template <class F>
+    void set_function(const char* name, F&& function);
+    Table new_table(const char* name, int arraySize = 0, int fieldCount = 0); // a new global table
+    Table create_table(int arraySize = 0, int fieldCount = 0);                // a table not named anywhere
+    void set_constants(const char* name, std::span<const Constant> constants);
+
+    template <class T>
+    Usertype<T> new_usertype(const char* name) {
+        return Usertype<T>(m_L, name);
+    }
+    // The type registered earlier in this state, to add members to.
+    template <class T>
+    Usertype<T> usertype() {
+        return Usertype<T>(m_L);
+    }
+
+private:
+    void _push_globals() const;
+    // Runs the chunk that loading left on top (or reports the load's failure), with the handler below it.
+    Result _run_loaded(int loadStatus);
+
+    lua_State* m_L = nullptr;
+    std::shared_ptr<detail::StateCore> m_core;
+};
+
+template <class V>
+void State::set(const char* name, const V& value) {
+    if (!m_L) {
+        return;
+    }
+    _push_globals();
+    lua_pushstring(m_L, name);
+    glue::push(m_L, value);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+template <class F>
+void State::set_function(const char* name, F&& function) {
+    if (!m_L) {
+        return;
+    }
+    _push_globals();
+    lua_pushstring(m_L, name);
+    push_function(m_L, std::forward<F>(function));
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+} // namespace glue
