@@ -54,7 +54,7 @@ bool Engine::init() {
     }
     window.set_fullscreen(true, false);
     // 5. Cursor.
-    _set_cursor(CURSOR_PATH);
+    set_cursor(CURSOR_PATH);
     // 6. Default texture; building the texture manager queues every file below "Assets/Textures/".
     TextureParams defaultParams;
     defaultParams.m_wrapS = defaultParams.m_wrapT = GL_REPEAT;
@@ -77,7 +77,7 @@ bool Engine::init() {
     return true;
 }
 
-void Engine::_set_cursor(const std::string& path) {
+bool Engine::set_cursor(const std::string& path) {
     if (m_cursor) {
         glfwDestroyCursor(m_cursor);
         m_cursor = nullptr;
@@ -92,16 +92,17 @@ void Engine::_set_cursor(const std::string& path) {
     }
     if (!pixels) {
         LOG_WARNING("Cursor image \"", path, "\" could not be read: the standard cursor stays");
-        return;
+        return false;
     }
     image.pixels = pixels;
     m_cursor = glfwCreateCursor(&image, 0, 0);
     stbi_image_free(pixels);
     if (!m_cursor) {
         LOG_WARNING("Cursor could not be made from \"", path, "\": the standard cursor stays");
-        return;
+        return false;
     }
     glfwSetCursor(Window::get_instance().get_handle(), m_cursor);
+    return true;
 }
 
 void Engine::create_cameras() {

@@ -11,6 +11,9 @@
 #include <string>
 
 struct GLFWcursor;
+namespace glue {
+class State;
+}
 
 class Engine {
 public:
@@ -37,11 +40,16 @@ public:
     void quit() { m_running = false; }
     // Camera 0 back to its start position (x = y = 0, z = 1 / tan 7.5 degrees).
     void reset_camera();
+    // The custom cursor from an image (hot spot top-left); false, with a warning and the standard cursor
+    // kept, when the image cannot be read or made into a cursor.
+    bool set_cursor(const std::string& path);
     void hide_mouse();
     void show_mouse();
     bool is_load_screen_started() const { return m_loadScreenStarted; }
     // Cameras 0 (game world) and 1 (interface) at their start values, when the list is still empty.
     static void create_cameras();
+    // Binds the Lua table "Engine" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
     // Read and written directly by other parts (console quit, components, post effects, scripts).
     bool m_running = true;
@@ -56,7 +64,6 @@ public:
 private:
     Engine() = default;
 
-    void _set_cursor(const std::string& path);
     void _install_camera_seam();
     int _camera_of(const Space& space) const;   // 0 for the game space, 1 for the others
     void _update_spaces();

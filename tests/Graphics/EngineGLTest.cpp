@@ -3,6 +3,7 @@
 #include "GLTestContext.h"
 
 #include "Core/LevelMgr.h"
+#include "Core/Log.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/TextureMgr.h"
 
@@ -113,6 +114,17 @@ TEST_F(EngineGLTest, MinimisedWindowOnlyPollsEvents) {
     engine.update();
     EXPECT_EQ(engine.m_fireflySpace.m_dt, 0.01f);   // never paused, even behind the loading screen
     EXPECT_TRUE(log().contains("Framebuffer not complete!"));   // the 0x0 targets, rebuilt since
+}
+
+TEST_F(EngineGLTest, CursorImageThatCannotBeUsedKeepsTheStandardCursor) {
+    Engine& engine = Engine::get_instance();
+    TempFolder folder;
+    write_file(folder.path() / "broken.png", "not an image");
+    EXPECT_FALSE(engine.set_cursor(folder.str() + "missing.png"));
+    EXPECT_FALSE(engine.set_cursor(folder.str() + "broken.png"));
+    EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 2u);
+    EXPECT_TRUE(engine.set_cursor("Assets/Textures/UI_Concepts_GreenCursor_32by32.png"));
+    EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 2u);
 }
 
 TEST_F(EngineGLTest, ProgramExitsWithZeroWhenItsWindowIsClosed) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "Core/Engine.h"
+#include "Core/ObjectMgr.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
 #include "TestSupport.h"
 
@@ -31,10 +34,17 @@ inline void GLAPIENTRY on_debug_message(GLenum source, GLenum type, GLuint, GLen
 
 class EngineEnvironment : public testing::Environment {
 public:
+    // Every GL object goes before GLFW does.
     void TearDown() override {
-        if (Window::get_instance().get_handle()) {
-            Engine::get_instance().shutdown();
+        if (!Window::get_instance().get_handle()) {
+            return;
         }
+        Engine::get_instance().shutdown();
+        EXPECT_EQ(TextureMgr::get_instance().get_cached_count(), 0u);
+        EXPECT_FALSE(Graphics::get_instance().is_initialized());
+        EXPECT_EQ(Graphics::get_instance().get_main_framebuffer().get_id(), 0u);
+        EXPECT_TRUE(Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects().empty());
+        EXPECT_EQ(Window::get_instance().get_handle(), nullptr);
     }
 };
 
