@@ -7,4 +7,6 @@
 class BoxCollider : public BaseComponentChild<BoxCollider, Collider> {
 public:
     ColliderShape get_shape() const override { return ColliderShape::BOX; }
+    // Its bounds; turned, the circle around them.
+    Aabb get_reach() const override;
 };

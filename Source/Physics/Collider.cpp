@@ -6,6 +6,7 @@
 #include "Physics/CollisionWorld.h"
 #include "Physics/PhysicsDebugDraw.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -122,6 +123,11 @@ void Collider::debug_draw() const {
 
 Aabb Collider::get_bounds() const {
     return Aabb::from_centre(get_centre(), get_calculated_size() * 0.5f);
+}
+
+Aabb Collider::get_reach() const {
+    constexpr float FAR = std::numeric_limits<float>::max();
+    return {glm::vec2(-FAR), glm::vec2(FAR)};
 }
 
 glm::vec2 Collider::get_calculated_size() const {

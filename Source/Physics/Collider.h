@@ -43,6 +43,9 @@ public:
     virtual ColliderShape get_shape() const { return ColliderShape::NONE; }
     // The world-space box that stands for the shape in the quadtree, grounding probes and outlines.
     virtual Aabb get_bounds() const;
+    // A box outside of which no pair test can find a contact with this collider (a turned box reaches past its
+    // bounds in the circle test); everywhere for a shape the world knows nothing of.
+    virtual Aabb get_reach() const;
     // A tile map's tile objects, each tested through its first collider; empty for every other shape.
     virtual std::span<const std::shared_ptr<Object>> get_tile_objects() const { return {}; }
 
@@ -90,6 +93,7 @@ private:
     mutable Transform* m_transform = nullptr;   // sibling, cached by link (or on first use)
     mutable std::weak_ptr<Collider> m_self;
     CollisionWorld* m_world = nullptr;     // the world listing this collider, null while out of every world
+    int m_treeIndex = -1;                  // its item in the world's tree since the last rebuild; -1: none
     bool m_processed = false;              // already had its turn in the current pass
     bool m_ghost = false;
     bool m_oneWay = false;

@@ -16,6 +16,11 @@ struct Aabb {
         return m_max.x > other.m_min.x && other.m_max.x > m_min.x && m_max.y > other.m_min.y &&
                other.m_max.y > m_min.y;
     }
+    // Overlapping or sharing an edge.
+    bool touches(const Aabb& other) const {
+        return m_max.x >= other.m_min.x && other.m_max.x >= m_min.x && m_max.y >= other.m_min.y &&
+               other.m_max.y >= m_min.y;
+    }
 };
 
 struct BoxShape {

@@ -1,6 +1,7 @@
 #include "Physics/CollisionWorld.h"
 
 #include "Core/Object.h"
+#include "Core/Transform.h"
 #include "Physics/Collider.h"
 #include "Physics/CollisionDetection.h"
 #include "Physics/PhysicsDebugDraw.h"
@@ -54,9 +55,12 @@ void CollisionWorld::rebuild() {
     }
     _compact();
     m_tree.clear();
+    m_reach.resize(m_colliders.size());
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         Collider& collider = *m_colliders[i];
         m_tree.insert(static_cast<int>(i), collider.get_bounds());
+        m_reach[i] = collider.get_reach();
+        collider.m_treeIndex = static_cast<int>(i);
         collider.m_processed = false;
     }
     m_stale = false;
@@ -80,6 +84,7 @@ void CollisionWorld::remove(Collider& collider, bool rebuildNow) {
         return;
     }
     collider.m_world = nullptr;
+    collider.m_treeIndex = -1;
     // The tree and the pass index the list: during a pass the entry only empties.
     *it = nullptr;
     m_stale = true;
@@ -101,6 +106,7 @@ void CollisionWorld::remove_object(const Object& object) {
     for (Collider*& collider : m_colliders) {
         if (collider && collider->get_owner() == &object) {
             collider->m_world = nullptr;
+            collider->m_treeIndex = -1;
             collider = nullptr;
             removed = true;
         }
@@ -144,15 +150,40 @@ void CollisionWorld::_compact() {
     std::erase(m_colliders, nullptr);
 }
 
+void CollisionWorld::_refresh_reach(const Object& moved) {
+    for (const auto& [id, component] : moved.get_components()) {
+        if (component->get_group_id() != Collider::static_group_id()) {
+            continue;
+        }
+        const Collider& collider = static_cast<const Collider&>(*component);
+        if (collider.m_world == this && collider.m_treeIndex >= 0) {
+            m_reach[static_cast<size_t>(collider.m_treeIndex)] = collider.get_reach();
+        }
+    }
+    if (const Transform* transform = moved.get_component<Transform>()) {
+        for (const auto* children : {&transform->get_children(), &transform->get_runtime_children()}) {
+            for (const Transform* child : *children) {
+                if (child->get_owner()) {
+                    _refresh_reach(*child->get_owner());
+                }
+            }
+        }
+    }
+}
+
 void CollisionWorld::_test_neighbours(Collider& a, int index) {
     a.m_processed = true;
     // A's box now: responses earlier in this pass may have moved it.
     m_tree.query(a.get_bounds(), index, m_neighbours);
     for (const int other : m_neighbours) {
+        // Colliders take their turns in list order, so a lower index has had its turn and tested this pair. The
+        // reach is checked before the collider itself is read: most candidates end here.
+        if (other < index || !m_reach[static_cast<size_t>(index)].touches(m_reach[static_cast<size_t>(other)])) {
+            continue;
+        }
         Collider* b = m_colliders[static_cast<size_t>(other)];
         // An object does not collide with itself, whatever layers its colliders are on.
-        if (!b || b->m_processed || b->get_collision_layer() == a.get_collision_layer() ||
-            b->get_owner() == a.get_owner()) {
+        if (!b || b->get_collision_layer() == a.get_collision_layer() || b->get_owner() == a.get_owner()) {
             continue;
         }
         const std::optional<Contact> contact = check_collision(a, *b);
@@ -161,9 +192,15 @@ void CollisionWorld::_test_neighbours(Collider& a, int index) {
         }
         auto [first, second] = make_collision_records(a, *b, *contact);
         a._add_collision(std::move(first));
+        if (a.get_owner()) {
+            _refresh_reach(*a.get_owner());
+        }
         // A's response may have disabled B; then B collects nothing more.
         if (m_colliders[static_cast<size_t>(other)] == b) {
             b->_add_collision(std::move(second));
+            if (b->get_owner()) {
+                _refresh_reach(*b->get_owner());
+            }
         }
         if (m_colliders[static_cast<size_t>(index)] != &a) {
             return;   // A left during its own response

@@ -9,13 +9,13 @@ const glm::vec3 LEAF_COLOUR(0.0f, 1.0f, 0.0f);
 }   // namespace
 
 QuadTree::QuadTree(int depth, int capacity, float centreX, float centreY, float width, float height)
-    : m_capacity(capacity), m_nodes(1) {
-    _shape(m_nodes[0], glm::vec2(centreX, centreY), glm::vec2(width, height) * 0.5f, depth);
+    : m_capacity(capacity), m_nodes(1), m_items(1) {
+    _shape(0, glm::vec2(centreX, centreY), glm::vec2(width, height) * 0.5f, depth);
 }
 
 void QuadTree::clear() {
     m_nodes[0].m_firstChild = -1;
-    m_nodes[0].m_items.clear();
+    m_items[0].clear();
     m_used = 1;
 }
 
@@ -41,7 +41,7 @@ void QuadTree::query(const Aabb& box, int self, std::vector<int>& out) const {
 }
 
 void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
-    int index = 0;
+    size_t index = 0;
     const Node* node = &m_nodes[0];
     if (point.x < node->m_left || point.x > node->m_right || point.y < node->m_bottom || point.y > node->m_top) {
         return;
@@ -49,17 +49,18 @@ void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
     while (node->m_firstChild >= 0) {
         const int column = point.x <= node->m_centre.x ? 0 : 1;
         const int row = point.y >= node->m_centre.y ? 0 : 2;
-        index = node->m_firstChild + row + column;
-        node = &m_nodes[static_cast<size_t>(index)];
+        index = static_cast<size_t>(node->m_firstChild + row + column);
+        node = &m_nodes[index];
     }
-    out.insert(out.end(), node->m_items.begin(), node->m_items.end());
+    out.insert(out.end(), m_items[index].begin(), m_items[index].end());
 }
 
 void QuadTree::debug_draw() const {
     for (size_t i = 0; i < m_used; ++i) {
         const Node& node = m_nodes[i];
         if (node.m_firstChild < 0) {
-            queue_debug_rect(glm::vec3(node.m_centre, 0.0f), node.m_halfSize * 2.0f, LEAF_COLOUR);
+            const glm::vec2 size(node.m_right - node.m_left, node.m_top - node.m_bottom);
+            queue_debug_rect(glm::vec3(node.m_centre, 0.0f), size, LEAF_COLOUR);
         }
     }
 }
@@ -69,16 +70,16 @@ size_t QuadTree::get_leaf_count() const {
                                              [](const Node& node) { return node.m_firstChild < 0; }));
 }
 
-void QuadTree::_shape(Node& node, glm::vec2 centre, glm::vec2 halfSize, int depth) {
+void QuadTree::_shape(size_t index, glm::vec2 centre, glm::vec2 halfSize, int depth) {
+    Node& node = m_nodes[index];
     node.m_centre = centre;
-    node.m_halfSize = halfSize;
     node.m_left = centre.x - halfSize.x;
     node.m_right = centre.x + halfSize.x;
     node.m_top = centre.y + halfSize.y;
     node.m_bottom = centre.y - halfSize.y;
     node.m_depth = depth;
     node.m_firstChild = -1;
-    node.m_items.clear();
+    m_items[index].clear();
 }
 
 int QuadTree::_quadrant(int index, const Aabb& box) const {
@@ -118,11 +119,12 @@ void QuadTree::_insert(int index, int item) {
             index = node.m_firstChild + quadrant;
             continue;
         }
-        if (node.m_depth > 0 && node.m_items.size() == static_cast<size_t>(m_capacity)) {
+        std::vector<int>& items = m_items[static_cast<size_t>(index)];
+        if (node.m_depth > 0 && items.size() == static_cast<size_t>(m_capacity)) {
             _subdivide(index);
             continue;
         }
-        m_nodes[static_cast<size_t>(index)].m_items.push_back(item);
+        items.push_back(item);
         return;
     }
 }
@@ -132,21 +134,24 @@ void QuadTree::_subdivide(int index) {
     m_used += 4;
     if (m_nodes.size() < m_used) {
         m_nodes.resize(m_used);
+        m_items.resize(m_used);
     }
     Node& node = m_nodes[static_cast<size_t>(index)];
-    const glm::vec2 half = node.m_halfSize * 0.5f;
+    const glm::vec2 half((node.m_right - node.m_left) * 0.25f, (node.m_top - node.m_bottom) * 0.25f);
     const glm::vec2 c = node.m_centre;
+    const int depth = node.m_depth - 1;
+    node.m_firstChild = static_cast<int>(first);
     const glm::vec2 centres[4] = {{c.x - half.x, c.y + half.y}, {c.x + half.x, c.y + half.y},
                                   {c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y}};
     for (size_t child = 0; child < 4; ++child) {
-        _shape(m_nodes[first + child], centres[child], half, node.m_depth - 1);
+        _shape(first + child, centres[child], half, depth);
     }
-    node.m_firstChild = static_cast<int>(first);
 
     // The items move down through a shared stack: splits below may push (and move) it meanwhile.
+    std::vector<int>& items = m_items[static_cast<size_t>(index)];
     const size_t base = m_moving.size();
-    m_moving.insert(m_moving.end(), node.m_items.begin(), node.m_items.end());
-    node.m_items.clear();
+    m_moving.insert(m_moving.end(), items.begin(), items.end());
+    items.clear();
     const size_t end = m_moving.size();
     for (size_t i = base; i < end; ++i) {
         const int item = m_moving[i];
@@ -181,7 +186,7 @@ void QuadTree::_query(int index, const Aabb& box, int self, std::vector<int>& ou
         }
         return;
     }
-    for (const int item : node.m_items) {
+    for (const int item : m_items[static_cast<size_t>(index)]) {
         unsigned& seen = m_seen[static_cast<size_t>(item)];
         if (item != self && seen != m_query) {
             seen = m_query;

@@ -37,16 +37,15 @@ public:
     size_t get_leaf_count() const;
 
 private:
+    // What a descent reads, kept small; a node's items live apart, in m_items under the same index.
     struct Node {
         glm::vec2 m_centre{0.0f};
-        glm::vec2 m_halfSize{0.0f};
         float m_left = 0.0f, m_right = 0.0f, m_top = 0.0f, m_bottom = 0.0f;
         int m_depth = 0;         // levels still allowed below; 0 never splits
         int m_firstChild = -1;   // index of the first of four children; -1 in a leaf
-        std::vector<int> m_items;
     };
 
-    static void _shape(Node& node, glm::vec2 centre, glm::vec2 halfSize, int depth);
+    void _shape(size_t node, glm::vec2 centre, glm::vec2 halfSize, int depth);
     int _quadrant(int node, const Aabb& box) const;
     void _insert(int node, int item);
     void _subdivide(int node);
@@ -54,6 +53,7 @@ private:
 
     int m_capacity;
     std::vector<Node> m_nodes;    // m_nodes[0] is the root; only the first m_used are in the tree
+    std::vector<std::vector<int>> m_items;   // by node
     size_t m_used = 1;
     std::vector<Aabb> m_boxes;    // by item
     std::vector<int> m_moving;    // items on their way down while a leaf splits

@@ -127,6 +127,33 @@ TEST(CollisionWorld, APartnerThatLeavesDuringThePassCollectsNothing) {
     EXPECT_FALSE(PhysicsScene::collider(*a).is_colliding());
 }
 
+TEST(CollisionWorld, LaterTestsOfAPassSeeWhatAResponseMoved) {
+    PhysicsScene scene;
+    scene.box("Floor", {0, 0, 0}, {10, 2}, 1);
+    auto body = scene.box("Body", {0, 1.4f, 0}, {1, 1}, 0);   // sunk 0.1 into the floor
+    PhysicsScene::body(*body).set_using_gravity(false);
+    // A child 2 above the body, and a thin bar that only the child's top reaches once the body is pushed up.
+    auto child = PhysicsScene::make<BoxCollider>("Child", {0, 2, 0}, {1, 1}, 2);
+    scene.m_space.get_object_mgr()->add_object(true, child);
+    child->set_parent(body.get(), false);
+    scene.box("Bar", {0, 4.0f, 0}, {1, 0.1f}, 3);
+    scene.step();
+    EXPECT_NEAR(PhysicsScene::position(*body).y, 1.5f, 1e-5f);
+    EXPECT_TRUE(PhysicsScene::collider(*child).is_colliding_with("Bar"));
+}
+
+TEST(CollisionWorld, AnObjectArrivingWithEnabledCollidersCanBeListed) {
+    PhysicsScene first, second;
+    auto crate = first.box("Crate", {0, 0, 0}, {1, 1}, 0);
+    first.world().remove_object(*crate);
+    EXPECT_FALSE(first.world().contains(PhysicsScene::collider(*crate)));
+    second.world().add_object(*crate);
+    EXPECT_TRUE(second.world().contains(PhysicsScene::collider(*crate)));
+    first.world().add_object(*crate);   // a collider is listed by one world at a time
+    EXPECT_FALSE(second.world().contains(PhysicsScene::collider(*crate)));
+    EXPECT_EQ(first.world().get_colliders().size(), 1u);
+}
+
 TEST(CollisionWorld, CircleBoxLinesOnlyForPairsThatTouch) {
     LogCapture log;
     // Lines kept from before the capture existed arrive with it; only what follows counts.
