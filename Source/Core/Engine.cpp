@@ -11,6 +11,7 @@
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
 #include "Input/InputMgr.h"
+#include "Input/Keybinds.h"
 #include "Platform/DocumentsFolder.h"
 
 #include <GL/glew.h>
@@ -41,8 +42,8 @@ Engine& Engine::get_instance() {
 bool Engine::init() {
     // 1. Save folder.
     g_saveFolder = prepare_save_folder(get_documents_folder());
-    // 2. Key bindings: the user's "Keybindings.json" (made from "Data/DefaultKeybindings.json" when missing)
-    //    is loaded here.
+    // 2. Key bindings: the player's file, made from the defaults when missing.
+    Keybinds::init_from_files(g_saveFolder);
     // 3. Console: every log line reaches it from here on.
     LevelEditor::get_instance().add_window(
         "Console", std::make_shared<ConsoleWindow>(glm::vec2(0.0f), glm::vec2(700.0f, 400.0f), "~", g_saveFolder));
