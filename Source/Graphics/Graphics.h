@@ -38,7 +38,8 @@ public:
             if (m_camera) {
                 Camera::set_current(m_camera->get_index());
             }
-            std::apply([&](const Args&... args) { (graphics.*m_function)(args...); }, m_args);
+            const Function function = m_function;
+            std::apply([&graphics, function](const Args&... args) { (graphics.*function)(args...); }, m_args);
         }
 
     private:
