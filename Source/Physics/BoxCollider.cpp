@@ -4,8 +4,7 @@ namespace {
 const bool s_registered = register_component<BoxCollider>("BoxCollider");
 }   // namespace
 
-Aabb BoxCollider::get_reach() const {
-    const Aabb bounds = get_bounds();
+Aabb BoxCollider::get_reach(const Aabb& bounds) const {
     const Transform* transform = get_transform();
     if (!transform || transform->get_world_rotation() == 0.0f) {
         return bounds;

@@ -8,5 +8,5 @@ class BoxCollider : public BaseComponentChild<BoxCollider, Collider> {
 public:
     ColliderShape get_shape() const override { return ColliderShape::BOX; }
     // Its bounds; turned, the circle around them.
-    Aabb get_reach() const override;
+    Aabb get_reach(const Aabb& bounds) const override;
 };

@@ -11,7 +11,7 @@ public:
     ColliderShape get_shape() const override { return ColliderShape::CIRCLE; }
     // The square around the circle: its radius on both axes.
     Aabb get_bounds() const override;
-    Aabb get_reach() const override { return get_bounds(); }
+    Aabb get_reach(const Aabb& bounds) const override { return bounds; }
 
     float get_radius() const { return get_calculated_size().x; }
     CircleShape get_circle() const;

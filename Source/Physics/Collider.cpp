@@ -125,7 +125,7 @@ Aabb Collider::get_bounds() const {
     return Aabb::from_centre(get_centre(), get_calculated_size() * 0.5f);
 }
 
-Aabb Collider::get_reach() const {
+Aabb Collider::get_reach(const Aabb&) const {
     constexpr float FAR = std::numeric_limits<float>::max();
     return {glm::vec2(-FAR), glm::vec2(FAR)};
 }

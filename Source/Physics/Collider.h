@@ -43,9 +43,9 @@ public:
     virtual ColliderShape get_shape() const { return ColliderShape::NONE; }
     // The world-space box that stands for the shape in the quadtree, grounding probes and outlines.
     virtual Aabb get_bounds() const;
-    // A box outside of which no pair test can find a contact with this collider (a turned box reaches past its
-    // bounds in the circle test); everywhere for a shape the world knows nothing of.
-    virtual Aabb get_reach() const;
+    // From its bounds: a box outside of which no pair test can find a contact with this collider (a turned box
+    // reaches past its bounds in the circle test); everywhere for a shape the world knows nothing of.
+    virtual Aabb get_reach(const Aabb& bounds) const;
     // A tile map's tile objects, each tested through its first collider; empty for every other shape.
     virtual std::span<const std::shared_ptr<Object>> get_tile_objects() const { return {}; }
 

@@ -43,7 +43,6 @@ void CollisionWorld::update() {
     }
     m_passRunning = false;
     if (m_stale) {
-        _compact();
         rebuild();
     }
 }
@@ -55,11 +54,13 @@ void CollisionWorld::rebuild() {
     }
     _compact();
     m_tree.clear();
+    m_bounds.resize(m_colliders.size());
     m_reach.resize(m_colliders.size());
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         Collider& collider = *m_colliders[i];
-        m_tree.insert(static_cast<int>(i), collider.get_bounds());
-        m_reach[i] = collider.get_reach();
+        m_bounds[i] = collider.get_bounds();
+        m_reach[i] = collider.get_reach(m_bounds[i]);
+        m_tree.insert(static_cast<int>(i), m_bounds[i]);
         collider.m_treeIndex = static_cast<int>(i);
         collider.m_processed = false;
     }
@@ -150,6 +151,15 @@ void CollisionWorld::_compact() {
     std::erase(m_colliders, nullptr);
 }
 
+void CollisionWorld::_announce(Collider& collider, CollisionData record) {
+    // Only listeners move anything, so only then can the reach have changed.
+    const bool heard = !collider.m_onCollision.empty();
+    collider._add_collision(std::move(record));
+    if (heard && collider.get_owner()) {
+        _refresh_reach(*collider.get_owner());
+    }
+}
+
 void CollisionWorld::_refresh_reach(const Object& moved) {
     for (const auto& [id, component] : moved.get_components()) {
         if (component->get_group_id() != Collider::static_group_id()) {
@@ -157,7 +167,9 @@ void CollisionWorld::_refresh_reach(const Object& moved) {
         }
         const Collider& collider = static_cast<const Collider&>(*component);
         if (collider.m_world == this && collider.m_treeIndex >= 0) {
-            m_reach[static_cast<size_t>(collider.m_treeIndex)] = collider.get_reach();
+            const size_t item = static_cast<size_t>(collider.m_treeIndex);
+            m_bounds[item] = collider.get_bounds();
+            m_reach[item] = collider.get_reach(m_bounds[item]);
         }
     }
     if (const Transform* transform = moved.get_component<Transform>()) {
@@ -173,8 +185,8 @@ void CollisionWorld::_refresh_reach(const Object& moved) {
 
 void CollisionWorld::_test_neighbours(Collider& a, int index) {
     a.m_processed = true;
-    // A's box now: responses earlier in this pass may have moved it.
-    m_tree.query(a.get_bounds(), index, m_neighbours);
+    // A's box now (responses earlier in this pass may have moved it), not where the tree placed it.
+    m_tree.query(m_bounds[static_cast<size_t>(index)], index, m_neighbours);
     for (const int other : m_neighbours) {
         // Colliders take their turns in list order, so a lower index has had its turn and tested this pair. The
         // reach is checked before the collider itself is read: most candidates end here.
@@ -191,16 +203,10 @@ void CollisionWorld::_test_neighbours(Collider& a, int index) {
             continue;
         }
         auto [first, second] = make_collision_records(a, *b, *contact);
-        a._add_collision(std::move(first));
-        if (a.get_owner()) {
-            _refresh_reach(*a.get_owner());
-        }
+        _announce(a, std::move(first));
         // A's response may have disabled B; then B collects nothing more.
         if (m_colliders[static_cast<size_t>(other)] == b) {
-            b->_add_collision(std::move(second));
-            if (b->get_owner()) {
-                _refresh_reach(*b->get_owner());
-            }
+            _announce(*b, std::move(second));
         }
         if (m_colliders[static_cast<size_t>(index)] != &a) {
             return;   // A left during its own response

@@ -4,6 +4,7 @@
 // lists when it goes first.
 #pragma once
 
+#include "Physics/CollisionData.h"
 #include "Physics/QuadTree.h"
 
 #include <vector>
@@ -49,13 +50,17 @@ private:
     void _rebuild_if_stale();
     void _compact();
     void _test_neighbours(Collider& a, int index);
+    // Stores the record with its collider and dispatches its collision event.
+    void _announce(Collider& collider, CollisionData record);
     // After a response: the reach of every listed collider on the object and its children, which moved with it.
     void _refresh_reach(const Object& moved);
 
     std::vector<Collider*> m_colliders;   // in the order they were enabled; null: left during this pass
     QuadTree m_tree;
-    // By tree item: where each collider can reach, kept current through the pass so that a candidate pair is
-    // only tested when the two could touch. The results are those of testing every candidate.
+    // By tree item: each collider's bounds, and where it can reach, kept current through the pass (responses
+    // move their own objects) so that a candidate pair is only tested when the two could touch. The results
+    // are those of testing every candidate.
+    std::vector<Aabb> m_bounds;
     std::vector<Aabb> m_reach;
     std::vector<int> m_neighbours;        // scratch of one query
     std::vector<int> m_points;            // scratch of one point query

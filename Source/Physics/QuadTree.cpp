@@ -83,20 +83,18 @@ void QuadTree::_shape(size_t index, glm::vec2 centre, glm::vec2 halfSize, int de
 }
 
 int QuadTree::_quadrant(int index, const Aabb& box) const {
+    // Without branches: on scattered boxes every test below would be a coin toss for the branch predictor.
     const Node& node = m_nodes[static_cast<size_t>(index)];
     const float l = box.m_min.x, r = box.m_max.x, b = box.m_min.y, t = box.m_max.y;
-    if (!(r >= node.m_left && l <= node.m_right && b <= node.m_top && t >= node.m_bottom)) {
-        return OUTSIDE;
-    }
-    const bool inTop = b >= node.m_centre.y && t <= node.m_top;
-    const bool inBottom = t <= node.m_centre.y && b >= node.m_bottom;
-    if (r <= node.m_centre.x && l >= node.m_left) {
-        return inTop ? 0 : inBottom ? 2 : STRADDLES;
-    }
-    if (l >= node.m_centre.x && r <= node.m_right) {
-        return inTop ? 1 : inBottom ? 3 : STRADDLES;
-    }
-    return STRADDLES;
+    const bool overlaps = (r >= node.m_left) & (l <= node.m_right) & (b <= node.m_top) & (t >= node.m_bottom);
+    const bool inTop = (b >= node.m_centre.y) & (t <= node.m_top);
+    const bool inBottom = (t <= node.m_centre.y) & (b >= node.m_bottom);
+    const bool inLeft = (r <= node.m_centre.x) & (l >= node.m_left);
+    const bool inRight = (l >= node.m_centre.x) & (r <= node.m_right);
+    // Left before right and top before bottom, as for a box that lies on a centre line.
+    const int child = (inRight & !inLeft) + 2 * (inBottom & !inTop);
+    const int quadrant = ((inLeft | inRight) & (inTop | inBottom)) ? child : STRADDLES;
+    return overlaps ? quadrant : OUTSIDE;
 }
 
 void QuadTree::_insert(int index, int item) {
