@@ -13,7 +13,9 @@
 #include <concepts>
 #include <deque>
 #include <exception>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -317,5 +319,34 @@ void push_function(lua_State* L, F&& function) {
         lua_pushcclosure(L, &detail::thunk<D>, 1);
     }
 }
+
+namespace detail {
+
+// The same choice as push_function, made now and pushed later (into a usertype built on first use).
+template <class F>
+Deferred defer_function(F&& function) {
+    using D = std::decay_t<F>;
+    if constexpr (std::same_as<D, lua_CFunction>) {
+        return {[](lua_State* L, void* payload) { lua_pushcfunction(L, *static_cast<lua_CFunction*>(payload)); },
+                const_cast<D*>(intern<D>(function)), nullptr};
+    } else if constexpr (Stateless<D>) {
+        return {[](lua_State* L, void*) { lua_pushcfunction(L, &thunk<D>); }, nullptr, nullptr};
+    } else if constexpr (Internable<D>) {
+        return {[](lua_State* L, void* payload) {
+                    lua_pushlightuserdata(L, payload);
+                    lua_pushcclosure(L, &thunk<D>, 1);
+                },
+                const_cast<D*>(intern<D>(function)), nullptr};
+    } else if constexpr (std::is_trivially_copyable_v<D> && sizeof(D) <= Deferred::kInline &&
+                         alignof(D) <= alignof(std::max_align_t)) {
+        return {[](lua_State* L, void* bytes) { push_function(L, *std::launder(static_cast<D*>(bytes))); },
+                std::addressof(function), sizeof(D)};
+    } else {
+        return {[](lua_State* L, void* payload) { push_function(L, std::move(*static_cast<D*>(payload))); },
+                new D(std::forward<F>(function)), [](void* payload) { delete static_cast<D*>(payload); }};
+    }
+}
+
+} // namespace detail
 
 } // namespace glue

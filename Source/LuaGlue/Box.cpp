@@ -1,6 +1,7 @@
 // Box: object lookup through registered bases, usertype metatables and their member lookup.
 #include "LuaGlue/Box.h"
 
+#include <algorithm>
 #include <new>
 
 namespace glue::detail {
@@ -8,6 +9,7 @@ namespace glue::detail {
 namespace {
 
 const char kTypeKey = 0; // metatable field (light userdata key) holding the TypeInfo of its boxes
+std::size_t g_typeCountHint = 0; // usertypes one state registered, to size the next state's list
 
 void* upcast(const TypeInfo& from, void* object, const TypeInfo& want) {
     for (const TypeInfo::Base& base : from.bases) {
@@ -123,9 +125,144 @@ int newindex_meta(lua_State* L) {
     return luaL_error(L, "no writable member '%s' on %s", luaL_tolstring(L, 2, nullptr), info->name.c_str());
 }
 
-} // namespace
 
-namespace {
+bool push_metatable_built(lua_State* L, const TypeInfo& info) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &info) == LUA_TTABLE) {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+PendingType* find_pending(StateCore& core, const TypeInfo& info) {
+    // From the back: a binder adds to the type it registered last.
+    for (auto it = core.pending.rbegin(); it != core.pending.rend(); ++it) {
+        if (it->info == &info) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the metatable and member tables of a waiting type, filling the global table scripts already see.
+void build(lua_State* L, PendingType& type) {
+    const int top = lua_gettop(L);
+    int counts[4] = {};
+    for (const PendingType::Member& member : type.members) {
+        ++counts[member.slot];
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, type.methodsRef);
+    luaL_unref(L, LUA_REGISTRYINDEX, type.methodsRef);
+    const int methodTable = lua_gettop(L);
+    lua_pushnil(L);
+    lua_setmetatable(L, methodTable);
+    lua_pushnil(L);
+    lua_rawsetp(L, methodTable, &kTypeKey);
+    lua_createtable(L, 0, counts[getters]);
+    lua_createtable(L, 0, counts[setters]);
+
+    lua_createtable(L, 3, 8 + counts[meta]);
+    const int mt = lua_gettop(L);
+    const char* name = type.info->name.c_str();
+    lua_pushstring(L, name);
+    lua_setfield(L, mt, "__name");
+    lua_pushstring(L, name);
+    lua_setfield(L, mt, "__metatable"); // scripts cannot reach or replace the metamethods
+    lua_pushlightuserdata(L, type.info);
+    lua_rawsetp(L, mt, &kTypeKey);
+    for (int slot = methods; slot <= setters; ++slot) {
+        lua_pushvalue(L, methodTable + slot - methods);
+        lua_rawseti(L, mt, slot);
+    }
+    lua_pushvalue(L, methodTable);
+    lua_pushvalue(L, methodTable + 1);
+    lua_pushlightuserdata(L, type.info);
+    lua_pushcclosure(L, index_meta, 3);
+    lua_setfield(L, mt, "__index");
+    lua_pushvalue(L, methodTable + 2);
+    lua_pushlightuserdata(L, type.info);
+    lua_pushcclosure(L, newindex_meta, 2);
+    lua_setfield(L, mt, "__newindex");
+    if (type.gc) {
+        lua_pushcfunction(L, type.gc);
+        lua_setfield(L, mt, "__gc");
+    }
+    lua_pushcfunction(L, type.eq);
+    lua_setfield(L, mt, "__eq");
+
+    for (const PendingType::Member& member : type.members) {
+        member.function.push(L);
+        lua_setfield(L, member.slot == meta ? mt : methodTable + member.slot - methods, member.name.c_str());
+    }
+    lua_pushvalue(L, mt);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, type.info);
+    lua_settop(L, top);
+}
+
+// Builds the type when it waits in this state; false when it does not.
+bool build_pending(lua_State* L, const TypeInfo& info) {
+    StateCore* core = core_of(L);
+    PendingType* found = core ? find_pending(*core, info) : nullptr;
+    if (!found) {
+        return false;
+    }
+    // Taken out first: pushing members may run the collector, and a finaliser may reach the type again.
+    PendingType type = std::move(*found);
+    core->pending.erase(core->pending.begin() + (found - core->pending.data()));
+    build(L, type);
+    return true;
+}
+
+// __index and __pairs of a waiting type's global table: build the type, then answer from the table.
+int lazy_index(lua_State* L) {
+    lua_settop(L, 2);
+    lua_rawgetp(L, 1, &kTypeKey);
+    if (const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, -1))) {
+        build_pending(L, *info);
+    }
+    lua_settop(L, 2);
+    lua_rawget(L, 1);
+    return 1;
+}
+
+int next_field(lua_State* L) {
+    lua_settop(L, 2);
+    if (lua_next(L, 1)) {
+        return 2;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int lazy_pairs(lua_State* L) {
+    lua_rawgetp(L, 1, &kTypeKey);
+    if (const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, -1))) {
+        build_pending(L, *info);
+    }
+    lua_pushcfunction(L, next_field);
+    lua_pushvalue(L, 1);
+    lua_pushnil(L);
+    return 3;
+}
+
+const char kLazyKey = 0; // registry: the metatable shared by the global tables of waiting types
+
+void push_lazy_metatable(lua_State* L) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kLazyKey) == LUA_TTABLE) {
+        return;
+    }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 3);
+    lua_pushcfunction(L, lazy_index);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, lazy_pairs);
+    lua_setfield(L, -2, "__pairs");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kLazyKey);
+}
+
 
 const TypeInfo* box_type(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
@@ -179,6 +316,10 @@ bool push_metatable(lua_State* L, const TypeInfo& info) {
         return true;
     }
     lua_pop(L, 1);
+    if (build_pending(L, info)) {
+        lua_rawgetp(L, LUA_REGISTRYINDEX, &info);
+        return true;
+    }
     return false;
 }
 
@@ -232,55 +373,56 @@ void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFuncti
         info.name = name;
     }
     const int top = lua_gettop(L);
-    if (push_metatable(L, info)) {
-        // Registered before in this state: keep its members, point the global at them again.
+    if (push_metatable_built(L, info)) {
+        // Built before in this state: keep its members, point the global at them again.
         lua_rawgeti(L, -1, methods);
         set_global_raw(L, name);
         lua_settop(L, top);
         return;
     }
-    lua_createtable(L, 3, 8);
-    const int mt = lua_gettop(L);
-    lua_pushstring(L, name);
-    lua_setfield(L, mt, "__name");
-    lua_pushstring(L, name);
-    lua_setfield(L, mt, "__metatable"); // scripts cannot reach or replace the metamethods
-    lua_pushlightuserdata(L, &info);
-    lua_rawsetp(L, mt, &kTypeKey);
-    for (int slot = methods; slot <= setters; ++slot) {
-        lua_createtable(L, 0, slot == methods ? 8 : 2);
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, mt, slot);
+    StateCore* core = core_of(L);
+    if (!core) {
+        return;
     }
-    lua_pushvalue(L, mt + 1);
-    lua_pushvalue(L, mt + 2);
-    lua_pushlightuserdata(L, &info);
-    lua_pushcclosure(L, index_meta, 3);
-    lua_setfield(L, mt, "__index");
-    lua_pushvalue(L, mt + 3);
-    lua_pushlightuserdata(L, &info);
-    lua_pushcclosure(L, newindex_meta, 2);
-    lua_setfield(L, mt, "__newindex");
-    if (gc) {
-        lua_pushcfunction(L, gc);
-        lua_setfield(L, mt, "__gc");
+    if (const PendingType* pending = find_pending(*core, info)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, pending->methodsRef);
+        set_global_raw(L, name);
+        return;
     }
-    lua_pushcfunction(L, eq);
-    lua_setfield(L, mt, "__eq");
-    lua_pushvalue(L, mt);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
-    lua_pushvalue(L, mt + 1);
+    // The global exists from now on (scripts may keep it in a local); reading it builds the type.
+    lua_createtable(L, 0, 1);
+    push_lazy_metatable(L);
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, &info);
+    lua_rawsetp(L, -2, &kTypeKey);
+    lua_pushvalue(L, -1);
     set_global_raw(L, name);
-    lua_settop(L, top);
+    const int methodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (core->pending.empty()) {
+        core->pending.reserve(g_typeCountHint);
+    }
+    PendingType& pending = core->pending.emplace_back(PendingType{&info, gc, eq, methodsRef, {}});
+    pending.members.reserve(info.memberCount);
+    g_typeCountHint = std::max(g_typeCountHint, core->pending.size());
 }
 
-bool push_slot(lua_State* L, const TypeInfo& info, Slot slot) {
-    if (!push_metatable(L, info)) {
-        return false;
+void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function) {
+    if (StateCore* core = core_of(L)) {
+        if (PendingType* pending = find_pending(*core, info)) {
+            pending->members.push_back({slot, name, std::move(function)});
+            info.memberCount = std::max(info.memberCount, pending->members.size());
+            return;
+        }
     }
-    lua_rawgeti(L, -1, slot);
-    lua_remove(L, -2);
-    return true;
+    const int top = lua_gettop(L);
+    if (push_metatable_built(L, info)) {
+        if (slot != meta) {
+            lua_rawgeti(L, -1, slot);
+        }
+        function.push(L);
+        lua_setfield(L, -2, name);
+    }
+    lua_settop(L, top);
 }
 
 void add_base(TypeInfo& info, const TypeInfo& base, void* (*upcast)(void*)) {

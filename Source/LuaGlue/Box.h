@@ -3,11 +3,15 @@
 // with a weak life token that must be checked before each use (weak). Boxes are owned by Lua's collector.
 #pragma once
 
+#include "LuaGlue/StateCore.h"
+
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,8 +23,9 @@ struct TypeInfo {
         const TypeInfo* type;
         void* (*upcast)(void*);
     };
-    std::string name;        // the Lua name it was registered under, for messages
-    std::vector<Base> bases; // direct bases, searched at lookup time
+    std::string name;             // the Lua name it was registered under, for messages
+    std::vector<Base> bases;      // direct bases, searched at lookup time
+    std::size_t memberCount = 0;  // members seen in one state, to size the next state's list
 };
 
 template <class T>
@@ -60,7 +65,8 @@ Lookup find_object(lua_State* L, int index, const TypeInfo& want, void*& object)
 void* check_object(lua_State* L, int index, const TypeInfo& want);
 bool is_object(lua_State* L, int index, const TypeInfo& want);
 
-// Pushes the metatable of `info` in this state; false (and nothing pushed) when it is not registered here.
+// Pushes the metatable of `info` in this state, building the type first when it waits there; false (and
+// nothing pushed) when it is not registered here.
 bool push_metatable(lua_State* L, const TypeInfo& info);
 // Value boxes are built in two steps so the collector never finalises a box whose object is not built yet:
 // new_box pushes the metatable and `size` bytes of userdata (null and nil when the type is not registered
@@ -74,19 +80,24 @@ void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<c
 [[noreturn]] void raise_type_error(lua_State* L, int index, const char* expected);
 [[noreturn]] void raise_dead(lua_State* L);
 
-// Usertype metatables: index 1, 2 and 3 of the metatable hold the method, getter and setter tables.
-enum Slot { methods = 1, getters = 2, setters = 3 };
+// Usertype metatables: index 1, 2 and 3 of the metatable hold the method, getter and setter tables; slot 0
+// stands for the metatable itself (meta functions).
+enum Slot { meta = 0, methods = 1, getters = 2, setters = 3 };
+// Registers the type in L: its global table now, everything else when the state first uses it.
 void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFunction gc, lua_CFunction eq);
-// Pushes the slot table of the type's metatable; false when the type is not registered here.
-bool push_slot(lua_State* L, const TypeInfo& info, Slot slot);
+// Adds a member to the type in L, waiting or built; nothing when the type is not registered there.
+void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function);
 void add_base(TypeInfo& info, const TypeInfo& base, void* (*upcast)(void*));
 
 template <class T>
 int box_gc(lua_State* L) {
     Box* box = static_cast<Box*>(lua_touserdata(L, 1));
-    if (box->kind == BoxKind::value) {
-        static_cast<ValueBox<T>*>(box)->~ValueBox();
-    } else if (box->kind == BoxKind::weak) {
+    if constexpr (!std::is_abstract_v<T>) { // an abstract type only ever travels by pointer
+        if (box->kind == BoxKind::value) {
+            static_cast<ValueBox<T>*>(box)->~ValueBox();
+        }
+    }
+    if (box->kind == BoxKind::weak) {
         static_cast<WeakBox*>(box)->~WeakBox();
     }
     return 0;

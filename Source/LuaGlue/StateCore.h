@@ -4,13 +4,64 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace glue::detail {
 
+struct TypeInfo;
+
+// A bound function not yet pushed: how to push it, and what it needs. Small plain payloads (a captured id)
+// are kept inside; others are owned on the heap when `destroy` is set.
+class Deferred {
+public:
+    using Push = void (*)(lua_State* L, void* payload);
+    static constexpr std::size_t kInline = 16;
+
+    Deferred(Push push, void* payload, void (*destroy)(void*)) : m_push(push), m_payload(payload), m_destroy(destroy) {}
+    Deferred(Push push, const void* bytes, std::size_t size) : m_push(push) { std::memcpy(m_inline, bytes, size); }
+    Deferred(Deferred&& other) noexcept
+        : m_push(other.m_push), m_payload(std::exchange(other.m_payload, nullptr)), m_destroy(other.m_destroy) {
+        std::memcpy(m_inline, other.m_inline, kInline);
+    }
+    Deferred& operator=(Deferred&&) = delete;
+    ~Deferred() {
+        if (m_destroy && m_payload) {
+            m_destroy(m_payload);
+        }
+    }
+    void push(lua_State* L) const { m_push(L, m_payload ? m_payload : const_cast<unsigned char*>(m_inline)); }
+
+private:
+    Push m_push;
+    void* m_payload = nullptr;
+    void (*m_destroy)(void*) = nullptr;
+    alignas(std::max_align_t) unsigned char m_inline[kInline] = {};
+};
+
+// A usertype registered in a state but not built there yet: its members wait as C++ entries until the state
+// first uses the type (pushes an object, reads its global table, looks through it as a base).
+struct PendingType {
+    struct Member {
+        int slot; // Slot, or 0 for a meta function of the metatable
+        std::string name;
+        Deferred function;
+    };
+    TypeInfo* info;
+    lua_CFunction gc;
+    lua_CFunction eq;
+    int methodsRef; // registry reference of the type's global table, empty until built
+    std::vector<Member> members;
+};
+
 struct StateCore : std::enable_shared_from_this<StateCore> {
-    lua_State* L = nullptr; // the main thread
-    int busy = 0;           // calls from C++ into the state now running
+    lua_State* L = nullptr;            // the main thread
+    int busy = 0;                      // calls from C++ into the state now running
+    std::vector<PendingType> pending;  // usertypes registered but not built yet
 };
 
 // The core of the state L belongs to (any of its threads); null while the state closes. Only states made by

@@ -1,6 +1,7 @@
-// Usertype: the builder a binder uses to describe a C++ type to one Lua state. Every call writes into the
-// type's tables in that state at once, so members can be added at any time (names generated at run time
-// included). The global of the type's name is its method table: static functions and "new" live there too.
+// Usertype: the builder a binder uses to describe a C++ type to one Lua state. Members can be added at any
+// time (names generated at run time included). The state builds the type's tables only when it first uses
+// the type, so binding every class into every state stays cheap. The global of the type's name is its
+// method table: static functions and "new" live there too.
 #pragma once
 
 #include "LuaGlue/Binding.h"
@@ -118,12 +119,7 @@ public:
 
     template <class F>
     Usertype& meta(Meta meta, F&& function) {
-        if (m_L && detail::push_metatable(m_L, detail::info_of<T>())) {
-            push_function(m_L, std::forward<F>(function));
-            lua_setfield(m_L, -2, detail::meta_name(meta));
-            lua_pop(m_L, 1);
-        }
-        return *this;
+        return _set(detail::meta, detail::meta_name(meta), std::forward<F>(function));
     }
 
 private:
@@ -136,10 +132,8 @@ private:
 
     template <class F>
     Usertype& _set(detail::Slot slot, const char* name, F&& function) {
-        if (m_L && detail::push_slot(m_L, detail::info_of<T>(), slot)) {
-            push_function(m_L, std::forward<F>(function));
-            lua_setfield(m_L, -2, name);
-            lua_pop(m_L, 1);
+        if (m_L) {
+            detail::add_member(m_L, detail::info_of<T>(), slot, name, detail::defer_function(std::forward<F>(function)));
         }
         return *this;
     }

@@ -279,3 +279,65 @@ TEST(GlueUsertype, MetatablesAreHiddenFromScripts) {
     EXPECT_NE(error_of(lua, "setmetatable(counter, {})").find("table expected"), std::string::npos);
     EXPECT_EQ(eval(lua, "counter:get()"), "1");
 }
+
+TEST(GlueUsertype, ATypeIsBuiltOnFirstUseWhateverTheScriptTouchesFirst) {
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"global kept in a local first", "local V = vec2; return tostring(V.new(1, 2).y)", "2.0"},
+        {"fields listed by pairs", "local n = 0; for k in pairs(vec2) do n = n + 1 end; return tostring(n > 0)",
+         "true"},
+        {"an object pushed first", "return tostring(origin.x)", "0.0"},
+        {"a derived type looked through", "return tostring(crate.enabled)", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glue::State lua(glue::Lib::base);
+        bind_vectors(lua);
+        bind_part(lua);
+        bind_shape(lua);
+        bind_named(lua);
+        bind_crate(lua);
+        Crate crate;
+        lua.set("crate", &crate);
+        lua.set("origin", glm::vec2(0.0f));
+        run_ok(lua, std::string("function probe() ") + c.code + " end");
+        glue::Value result;
+        ASSERT_TRUE(lua.get("probe").to<glue::Function>()->call_and_get(result).ok());
+        EXPECT_EQ(result.to<std::string>(), c.expected);
+    }
+}
+
+TEST(GlueUsertype, MembersAddedAfterTheTypeIsBuiltStillArrive) {
+    glue::State lua(glue::Lib::base);
+    lua.new_usertype<Counter>("Counter").func("get", &Counter::get);
+    Counter counter{2};
+    lua.set("counter", &counter); // builds the type
+    lua.usertype<Counter>().func("add", &Counter::add).meta(glue::Meta::len, &Counter::get);
+    EXPECT_EQ(eval(lua, "counter:add(3)"), "5");
+    EXPECT_EQ(eval(lua, "#counter"), "5");
+}
+
+TEST(GlueUsertype, EachStateKeepsItsOwnMembers) {
+    glue::State first(glue::Lib::base);
+    glue::State second(glue::Lib::base);
+    const std::string suffix = " (a capture the state owns)";
+    first.new_usertype<Counter>("Counter").func("describe", [suffix](const Counter& c) {
+        return std::to_string(c.value) + suffix;
+    });
+    second.new_usertype<Counter>("Counter").func("get", &Counter::get);
+    Counter counter{4};
+    first.set("counter", &counter);
+    second.set("counter", &counter);
+    EXPECT_EQ(eval(first, "counter:describe()"), "4 (a capture the state owns)");
+    EXPECT_EQ(eval(first, "counter.get"), "nil");
+    EXPECT_EQ(eval(second, "counter.describe"), "nil");
+    EXPECT_EQ(eval(second, "counter:get()"), "4");
+
+    // A type never used in its state is dropped with it, captures and all.
+    glue::State unused(glue::Lib::base);
+    unused.new_usertype<Counter>("Counter").func("describe", [suffix](const Counter&) { return suffix; });
+}
