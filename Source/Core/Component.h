@@ -12,6 +12,9 @@
 #include <vector>
 
 class Object;
+namespace glue {
+class State;
+}
 
 class Component : public iSerializable, public iEditable {
 public:
@@ -50,6 +53,9 @@ public:
 
     Object* get_owner() const { return m_owner; }
     void set_owner(Object* owner) { m_owner = owner; }
+
+    // Binds the Lua usertype "Component" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     Object* m_owner = nullptr;

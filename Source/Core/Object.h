@@ -18,6 +18,9 @@
 
 class ObjectMgr;
 class Space;
+namespace glue {
+class State;
+}
 
 class Object : public iSerializable,
                public iEditable,
@@ -97,6 +100,9 @@ public:
 
     const std::string& get_name() const { return m_name; }
     void set_name(std::string name) { m_name = std::move(name); }
+
+    // Binds the Lua usertype "Object" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     friend class ObjectMgr;

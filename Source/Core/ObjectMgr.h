@@ -10,6 +10,9 @@
 
 class Object;
 class Space;
+namespace glue {
+class State;
+}
 
 class ObjectMgr {
 public:
@@ -55,6 +58,9 @@ public:
 
     const ObjectList& get_objects() const { return m_objects; }
     Space* get_space() const { return m_space; }
+
+    // Binds the Lua usertype "ObjMgr" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     static bool _is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b);

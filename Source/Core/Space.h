@@ -10,6 +10,9 @@
 class CollisionWorld;
 class LevelMgr;
 class ObjectMgr;
+namespace glue {
+class State;
+}
 
 class Space {
 public:
@@ -47,6 +50,9 @@ public:
     LevelMgr* get_level_mgr() const { return m_levelMgr.get(); }
     CollisionWorld& get_collision_world() const { return *m_collisionWorld; }
     const std::string& get_name() const { return m_name; }
+
+    // Binds the Lua usertype "Space" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
     // Read and written directly by rigid bodies, level files and the editor.
     float m_terminalVelocity = 600.0f;

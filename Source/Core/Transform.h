@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+namespace glue {
+class State;
+}
+
 class Transform : public BaseComponent<Transform> {
 public:
     explicit Transform(glm::vec3 translation = glm::vec3(0.0f), glm::vec2 scale = glm::vec2(1.0f),
@@ -59,6 +63,9 @@ public:
 
     void _remove_child(Transform* child);
     void _set_dirty();
+
+    // Binds the Lua usertype "Transform" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     void _reparent(std::weak_ptr<Transform> parent, bool keepWorld, bool runtime);

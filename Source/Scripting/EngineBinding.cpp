@@ -1,0 +1,34 @@
+// The Lua table "Engine": plain functions over the engine's camera, cursor, brightness, background colour,
+// frame cap, its four spaces and quitting.
+#include "Core/Engine.h"
+
+#include "Graphics/Graphics.h"
+#include "Scripting/LuaBinderList.h"
+#include "Scripting/LuaHandles.h"
+
+namespace {
+
+const bool s_bound = append_lua_binder(&Engine::register_types);
+
+Engine& engine() {
+    return Engine::get_instance();
+}
+
+} // namespace
+
+void Engine::register_types(glue::State& lua) {
+    lua.new_table("Engine")
+        .func("resetCamera", [] { engine().reset_camera(); })
+        .func("hideMouse", [] { engine().hide_mouse(); })
+        .func("showMouse", [] { engine().show_mouse(); })
+        .func("setBrightness", [](float brightness) { engine().m_brightness = brightness; })
+        .func("getBrightness", [] { return engine().m_brightness; })
+        .func("setBGColor",
+              [](float r, float g, float b) { Graphics::get_instance().set_background_color({r, g, b}); })
+        .func("pauseSpace", [] { return &engine().m_pauseSpace; })
+        .func("setMaxFrameRate", [](float rate) { engine().m_maxFrameRate = rate; })
+        .func("quit", [] { engine().quit(); })
+        .func("hudSpace", [] { return &engine().m_hudSpace; })
+        .func("fireflySpace", [] { return &engine().m_fireflySpace; })
+        .func("gameSpace", [] { return &engine().m_gameSpace; });
+}

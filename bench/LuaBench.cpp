@@ -1,0 +1,164 @@
+// Lua states and script calls through the engine against the bare C API, in one run:
+// - building one fully bound Behavior state against luaL_newstate with the same libraries (goal: <= 4x);
+// - one "Update" call on each of 1000 behaviours against a raw lua_pcall loop over the same functions
+//   (goal: <= 1.5x).
+// The ratios are printed after the table.
+#include "Core/Engine.h"
+#include "Core/Object.h"
+#include "Scripting/Behavior.h"
+#include "Scripting/LuaEnvironment.h"
+
+#include "LuaGlue/Glue.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int BEHAVIOURS = 1000;
+
+const char* const MOVER_SOURCE = R"(
+BenchMover = { p_X = 0, p_Speed = 2 }
+function BenchMover.Update(dt)
+    BenchMover.p_X = BenchMover.p_X + BenchMover.p_Speed * dt
+end
+)";
+
+// Base, coroutine, string, io, package, table and math: what a Behavior state opens.
+void open_behavior_libraries(lua_State* L) {
+    const luaL_Reg libraries[] = {{"_G", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package},
+                                  {LUA_COLIBNAME, luaopen_coroutine}, {LUA_STRLIBNAME, luaopen_string},
+                                  {LUA_MATHLIBNAME, luaopen_math},  {LUA_TABLIBNAME, luaopen_table},
+                                  {LUA_IOLIBNAME, luaopen_io}};
+    for (const luaL_Reg& library : libraries) {
+        luaL_requiref(L, library.name, library.func, 1);
+        lua_pop(L, 1);
+    }
+}
+
+void BM_BareState(benchmark::State& state) {
+    for (auto _ : state) {
+        lua_State* L = luaL_newstate();
+        open_behavior_libraries(L);
+        benchmark::DoNotOptimize(L);
+        lua_close(L);
+    }
+}
+
+void BM_BoundState(benchmark::State& state) {
+    for (auto _ : state) {
+        glue::State lua(glue::Lib::base | glue::Lib::coroutine | glue::Lib::string | glue::Lib::io |
+                        glue::Lib::package | glue::Lib::table | glue::Lib::math);
+        LuaEnvironment::register_types(lua);
+        benchmark::DoNotOptimize(lua.raw());
+    }
+}
+
+// A script folder holding BenchMover.lua.
+void prepare_script() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm-lua-bench";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "BenchMover.lua", std::ios::binary) << MOVER_SOURCE;
+    LuaEnvironment::set_script_folder(folder.string() + "/");
+}
+
+void BM_RawUpdateLoop(benchmark::State& state) {
+    std::vector<lua_State*> states;
+    std::vector<int> updates;
+    for (int i = 0; i < BEHAVIOURS; ++i) {
+        lua_State* L = luaL_newstate();
+        open_behavior_libraries(L);
+        luaL_dostring(L, MOVER_SOURCE);
+        lua_getglobal(L, "BenchMover");
+        lua_getfield(L, -1, "Update");
+        updates.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+        lua_pop(L, 1);
+        states.push_back(L);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < BEHAVIOURS; ++i) {
+            lua_State* L = states[i];
+            lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
+            lua_pushnumber(L, 1.0 / 60.0);
+            if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+                lua_pop(L, 1);
+            }
+        }
+    }
+    for (lua_State* L : states) {
+        lua_close(L);
+    }
+    state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
+}
+
+void BM_BehaviorUpdate(benchmark::State& state) {
+    prepare_script();
+    Engine::get_instance().m_gameSpace.m_dt = 1.0f / 60.0f;
+    rapidjson::Document json;
+    json.Parse(R"({"BehaviorScripts": {"BenchMover": {}}})");
+    std::vector<std::shared_ptr<Object>> objects;
+    std::vector<Behavior*> behaviors;
+    for (int i = 0; i < BEHAVIOURS; ++i) {
+        auto object = std::make_shared<Object>("mover");
+        std::shared_ptr<Behavior> behavior = object->add_component<Behavior>();
+        behavior->load(json);
+        behavior->init();
+        behavior->set_enabled(true);
+        behavior->update(); // Init
+        behavior->update(); // PostInit: every later update is "Update"
+        behaviors.push_back(behavior.get());
+        objects.push_back(std::move(object));
+    }
+    for (auto _ : state) {
+        for (Behavior* behavior : behaviors) {
+            behavior->update();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
+}
+
+// Keeps each run's time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratio(const char* what, const std::string& engine, const std::string& baseline, double goal) {
+        if (m_times.count(engine) && m_times.count(baseline) && m_times[baseline] > 0.0) {
+            const double ratio = m_times[engine] / m_times[baseline];
+            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, ratio, goal);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+BENCHMARK(BM_BareState);
+BENCHMARK(BM_BoundState);
+BENCHMARK(BM_RawUpdateLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BehaviorUpdate)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("Bound state", "BM_BoundState", "BM_BareState", 4.0);
+    reporter.print_ratio("Update on 1000 behaviours", "BM_BehaviorUpdate", "BM_RawUpdateLoop", 1.5);
+    benchmark::Shutdown();
+    return 0;
+}
