@@ -25,8 +25,9 @@ public:
     virtual int get_group_id() const { return -1; }
 };
 
-template <class T>
-class BaseComponent : public Component {
+// Cloning and the type id of the concrete class T, on top of Base.
+template <class T, class Base>
+class _ConcreteComponent : public Base {
 public:
     static int static_type_id() {
         static const int id = next_component_type_id();
@@ -39,6 +40,9 @@ public:
     }
     int get_type_id() const override { return static_type_id(); }
 };
+
+template <class T>
+class BaseComponent : public _ConcreteComponent<T, Component> {};
 
 template <class D>
 concept IsComponentGroup = std::is_base_of_v<ComponentGroup, D>;
@@ -94,16 +98,4 @@ public:
 };
 
 template <class T, class G>
-class BaseComponentChild : public G {
-public:
-    static int static_type_id() {
-        static const int id = next_component_type_id();
-        return id;
-    }
-
-    Component* clone() const override { return new T(static_cast<const T&>(*this)); }
-    std::shared_ptr<Component> clone_shared() const override {
-        return std::make_shared<T>(static_cast<const T&>(*this));
-    }
-    int get_type_id() const override { return static_type_id(); }
-};
+class BaseComponentChild : public _ConcreteComponent<T, G> {};
