@@ -11,9 +11,9 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <deque>
 #include <exception>
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>

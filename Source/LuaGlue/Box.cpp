@@ -79,6 +79,21 @@ int call_setter(lua_State* L) {
     return 0;
 }
 
+// A name no member answers goes to the type's fallback (object, key); what it returns is kept as a method of
+// that name, so it is asked once per name and state.
+int ask_fallback(lua_State* L) {
+    if (!lua_getmetatable(L, 1) || lua_rawgeti(L, -1, fallback) != LUA_TFUNCTION) {
+        return 0;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) {
+        cache_member(L, lua_upvalueindex(1));
+    }
+    return 1;
+}
+
 // __index (object, key); upvalues: methods, getters, TypeInfo.
 int index_meta(lua_State* L) {
     lua_settop(L, 2);
@@ -104,7 +119,7 @@ int index_meta(lua_State* L) {
             return call_getter(L);
         }
     }
-    return 0;
+    return ask_fallback(L);
 }
 
 // __newindex (object, key, value); upvalues: setters, TypeInfo.
@@ -147,7 +162,7 @@ PendingType* find_pending(StateCore& core, const TypeInfo& info) {
 // Makes the metatable and member tables of a waiting type, filling the global table scripts already see.
 void build(lua_State* L, PendingType& type) {
     const int top = lua_gettop(L);
-    int counts[4] = {};
+    int counts[5] = {};
     for (const PendingType::Member& member : type.members) {
         ++counts[member.slot];
     }
@@ -161,7 +176,7 @@ void build(lua_State* L, PendingType& type) {
     lua_createtable(L, 0, counts[getters]);
     lua_createtable(L, 0, counts[setters]);
 
-    lua_createtable(L, 3, 8 + counts[meta]);
+    lua_createtable(L, 4, 8 + counts[meta]);
     const int mt = lua_gettop(L);
     const char* name = type.info->name.c_str();
     lua_pushstring(L, name);
@@ -192,7 +207,11 @@ void build(lua_State* L, PendingType& type) {
 
     for (const PendingType::Member& member : type.members) {
         member.function.push(L);
-        lua_setfield(L, member.slot == meta ? mt : methodTable + member.slot - methods, member.name.c_str());
+        if (member.slot == fallback) {
+            lua_rawseti(L, mt, fallback);
+        } else {
+            lua_setfield(L, member.slot == meta ? mt : methodTable + member.slot - methods, member.name.c_str());
+        }
     }
     lua_pushvalue(L, mt);
     lua_rawsetp(L, LUA_REGISTRYINDEX, type.info);
@@ -416,11 +435,16 @@ void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Defer
     }
     const int top = lua_gettop(L);
     if (push_metatable_built(L, info)) {
-        if (slot != meta) {
-            lua_rawgeti(L, -1, slot);
+        if (slot == fallback) {
+            function.push(L);
+            lua_rawseti(L, -2, fallback);
+        } else {
+            if (slot != meta) {
+                lua_rawgeti(L, -1, slot);
+            }
+            function.push(L);
+            lua_setfield(L, -2, name);
         }
-        function.push(L);
-        lua_setfield(L, -2, name);
     }
     lua_settop(L, top);
 }

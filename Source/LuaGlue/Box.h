@@ -80,9 +80,9 @@ void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<c
 [[noreturn]] void raise_type_error(lua_State* L, int index, const char* expected);
 [[noreturn]] void raise_dead(lua_State* L);
 
-// Usertype metatables: index 1, 2 and 3 of the metatable hold the method, getter and setter tables; slot 0
-// stands for the metatable itself (meta functions).
-enum Slot { meta = 0, methods = 1, getters = 2, setters = 3 };
+// Usertype metatables: index 1, 2 and 3 of the metatable hold the method, getter and setter tables, index 4
+// the fallback asked about names no member answers; slot 0 stands for the metatable itself (meta functions).
+enum Slot { meta = 0, methods = 1, getters = 2, setters = 3, fallback = 4 };
 // Registers the type in L: its global table now, everything else when the state first uses it.
 void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFunction gc, lua_CFunction eq);
 // Adds a member to the type in L, waiting or built; nothing when the type is not registered there.

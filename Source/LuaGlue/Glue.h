@@ -14,6 +14,9 @@
 //           .ctors<void(), void(float, float), void(const glm::vec3&)>()         // "new", by arity and type
 //           .field("x", &glm::vec2::x).field("y", &glm::vec2::y)
 //           .meta(glue::Meta::add, [](const glm::vec2& a, const glm::vec2& b) { return a + b; });
+//       lua.new_usertype<Object>("Object")
+//           .func("getName", &Object::get_name)
+//           .fallback(&push_component_member); // (object, "getSprite") -> a function made on demand, or nil
 //       lua.new_table("Engine").func("quit", [] { Engine::get_instance()->stop(); });
 //       static constexpr glue::Constant kModes[] = {{"FORCE", 0}, {"IMPULSE", 1}};
 //       lua.set_constants("ForceMode", kModes);
@@ -25,6 +28,8 @@
 // Lua error "object no longer exists". A bound function may throw: the exception's message becomes the Lua
 // error. Lua values kept by C++ are Value, Table and Function; calls and runs are protected and return a
 // Result. Functions taking lua_State* get the running state; returning glue::Pushed{n} means "I pushed n".
+// A usertype's tables are built in a state the first time that state uses the type, so every binder can run
+// into every state; callables that compare equal (function and member pointers) are kept once per process.
 #pragma once
 
 #include "LuaGlue/Binding.h"

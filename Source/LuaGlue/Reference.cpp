@@ -35,13 +35,15 @@ void transfer(lua_State* from, lua_State* to) {
 
 Reference::Reference(lua_State* L, int index) {
     detail::StateCore* core = detail::core_of(L);
-    if (!core || lua_isnoneornil(L, index)) {
+    if (!core) {
         return;
     }
     m_L = core->L;
     m_core = core->weak_from_this();
-    lua_pushvalue(L, index);
-    m_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (!lua_isnoneornil(L, index)) { // nil needs no registry slot
+        lua_pushvalue(L, index);
+        m_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
 }
 
 Reference::Reference(const Reference& other) : m_L(other.m_L), m_core(other.m_core) {

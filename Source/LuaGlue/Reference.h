@@ -13,7 +13,7 @@ namespace glue {
 
 class Reference {
 public:
-    Reference() = default; // refers to nil, in no state
+    Reference() = default; // nil, in no state
     // The value at `index` of L (a glue state or one of its threads).
     Reference(lua_State* L, int index);
     Reference(const Reference& other);

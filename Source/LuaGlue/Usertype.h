@@ -117,6 +117,13 @@ public:
         return func("new", Overload<typename _CtorFor<Signatures>::type...>{});
     }
 
+    // Asked, as fallback(object, name), about a name that no member or base member answers; a non-nil
+    // result is kept as a method of that name (members made on demand, like a has/get pair per component).
+    template <class F>
+    Usertype& fallback(F&& function) {
+        return _set(detail::fallback, "", std::forward<F>(function));
+    }
+
     template <class F>
     Usertype& meta(Meta meta, F&& function) {
         return _set(detail::meta, detail::meta_name(meta), std::forward<F>(function));

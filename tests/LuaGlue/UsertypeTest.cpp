@@ -341,3 +341,29 @@ TEST(GlueUsertype, EachStateKeepsItsOwnMembers) {
     glue::State unused(glue::Lib::base);
     unused.new_usertype<Counter>("Counter").func("describe", [suffix](const Counter&) { return suffix; });
 }
+
+TEST(GlueUsertype, AFallbackMakesMembersOnDemandOncePerName) {
+    glue::State lua(glue::Lib::base);
+    int asked = 0;
+    lua.new_usertype<Counter>("Counter")
+        .func("get", &Counter::get)
+        .fallback([&asked](lua_State* L, const Counter&, std::string_view key) {
+            ++asked;
+            if (!key.starts_with("is")) {
+                lua_pushnil(L);
+                return glue::Pushed{1};
+            }
+            const int wanted = std::stoi(std::string(key.substr(2)));
+            glue::push_function(L, [wanted](const Counter& c) { return c.value == wanted; });
+            return glue::Pushed{1};
+        });
+    Counter counter{7};
+    lua.set("counter", &counter);
+    EXPECT_EQ(eval(lua, "counter:is7()"), "true");
+    EXPECT_EQ(eval(lua, "counter:is7()"), "true");
+    EXPECT_EQ(eval(lua, "counter:is8()"), "false");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(eval(lua, "counter:get()"), "7"); // members never reach the fallback
+    EXPECT_EQ(eval(lua, "counter.other"), "nil");
+    EXPECT_EQ(asked, 3);
+}
