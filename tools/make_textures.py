@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the start-up images (default texture, cursor, logo, loading screen) and the test fixture texture.
+"""Draws every texture of the game: the start-up images (default texture, cursor, logo, loading screen), the
+game's sprites and tiles, the text panels of the menus, and the test fixture texture.
 
-Everything is drawn here from simple shapes; run from anywhere: python3 tools/make_textures.py
+Everything is drawn here from simple shapes and a small built-in pixel font; the output is the same on every
+run. Run from anywhere: python3 tools/make_textures.py
 """
 import math
 import os
@@ -114,12 +116,349 @@ def quadrants(x, y):
     return (0, 0, 255, 255) if left else (255, 255, 255, 255)
 
 
+# ---- Game textures: drawn on a canvas, shape by shape, each edge smoothed by 4x4 samples per pixel. ----
+
+SAMPLES = [(i + 0.5) / 4 for i in range(4)]
+
+
+class Canvas:
+    """RGBA pixels (0..255 floats), y = 0 the top row; shapes are painted over each other with alpha."""
+
+    def __init__(self, width, height, fill=(0, 0, 0, 0)):
+        self.width, self.height = width, height
+        self.pixels = [list(fill) for _ in range(width * height)]
+
+    def blend(self, x, y, colour, coverage):
+        if not (0 <= x < self.width and 0 <= y < self.height) or coverage <= 0:
+            return
+        alpha = colour[3] / 255 * coverage
+        under = self.pixels[y * self.width + x]
+        out_alpha = alpha + under[3] / 255 * (1 - alpha)
+        if out_alpha <= 0:
+            return
+        for i in range(3):
+            under[i] = (colour[i] * alpha + under[i] * under[3] / 255 * (1 - alpha)) / out_alpha
+        under[3] = out_alpha * 255
+
+    def shape(self, inside, box, colour):
+        """Paints the region where inside(x, y) holds (continuous pixel coordinates) within box (x0, y0, x1, y1)."""
+        x0, y0, x1, y1 = (int(math.floor(box[0])), int(math.floor(box[1])),
+                          int(math.ceil(box[2])), int(math.ceil(box[3])))
+        for y in range(max(0, y0), min(self.height, y1 + 1)):
+            for x in range(max(0, x0), min(self.width, x1 + 1)):
+                hits = sum(1 for sy in SAMPLES for sx in SAMPLES if inside(x + sx, y + sy))
+                self.blend(x, y, colour, hits / 16)
+
+    def rect(self, x0, y0, x1, y1, colour, radius=0.0):
+        def inside(px, py):
+            if not (x0 <= px <= x1 and y0 <= py <= y1):
+                return False
+            cx = min(max(px, x0 + radius), x1 - radius)
+            cy = min(max(py, y0 + radius), y1 - radius)
+            return (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
+
+        self.shape(inside, (x0, y0, x1, y1), colour)
+
+    def ellipse(self, cx, cy, rx, ry, colour):
+        self.shape(lambda px, py: ((px - cx) / rx) ** 2 + ((py - cy) / ry) ** 2 <= 1,
+                   (cx - rx, cy - ry, cx + rx, cy + ry), colour)
+
+    def polygon(self, points, colour):
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        self.shape(lambda px, py: inside_polygon(px, py, points), (min(xs), min(ys), max(xs), max(ys)), colour)
+
+    def line(self, ax, ay, bx, by, width, colour):
+        length = math.hypot(bx - ax, by - ay)
+        nx, ny = (by - ay) / length * width / 2, -(bx - ax) / length * width / 2
+        self.polygon([(ax + nx, ay + ny), (bx + nx, by + ny), (bx - nx, by - ny), (ax - nx, ay - ny)], colour)
+
+    def text(self, message, cx, top, scale, colour, shadow=None):
+        """Pixel-font text centred on cx; each font pixel becomes a scale x scale square."""
+        # Whole-pixel positions: squares that meet on a pixel edge would leave a faint seam.
+        left, top = round(cx - text_width(message, scale) / 2), round(top)
+        if shadow:
+            offset = max(1, scale // 2)
+            self._glyphs(message, left + offset, top + offset, scale, shadow)
+        self._glyphs(message, left, top, scale, colour)
+
+    def _glyphs(self, message, left, top, scale, colour):
+        for char in message:
+            for row, bits in enumerate(FONT.get(char, FONT["?"])):
+                for column, bit in enumerate(bits):
+                    if bit == "#":
+                        x, y = left + column * scale, top + row * scale
+                        self.rect(x, y, x + scale, y + scale, colour)
+            left += 6 * scale
+
+    def pixel(self, x, y):
+        return tuple(int(round(min(255.0, max(0.0, v)))) for v in self.pixels[y * self.width + x])
+
+    def write(self, path):
+        write_png(path, self.width, self.height, self.pixel)
+
+
+# 5 x 7 capitals, digits and a little punctuation.
+FONT = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "J": ["..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "N": ["#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    " ": ["....."] * 7,
+    ".": [".....", ".....", ".....", ".....", ".....", ".##..", ".##.."],
+    ",": [".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."],
+    "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
+    "?": [".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."],
+    "-": [".....", ".....", ".....", ".###.", ".....", ".....", "....."],
+    "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
+    ":": [".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."],
+    "'": ["..#..", "..#..", ".#...", ".....", ".....", ".....", "....."],
+}
+
+
+def text_width(message, scale):
+    return (6 * len(message) - 1) * scale
+
+
+def noise(x, y, seed=0):
+    """A repeatable value in [0, 1) for an integer cell: speckles without a random generator."""
+    h = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536
+
+
+INK = (30, 24, 40, 255)
+CREAM = (250, 240, 220, 255)
+WARM = (238, 177, 120, 255)
+
+
+def player():
+    """The wanderer: a hooded figure facing right, teal cloak, orange scarf."""
+    c = Canvas(96, 128)
+    cloak, cloak_dark = (47, 127, 134, 255), (28, 84, 92, 255)
+    c.rect(14, 52, 82, 118, INK, radius=16)
+    c.rect(18, 56, 78, 114, cloak, radius=13)
+    c.rect(18, 96, 78, 114, cloak_dark, radius=10)
+    c.ellipse(48, 38, 34, 32, INK)
+    c.ellipse(48, 38, 30, 28, cloak)
+    c.ellipse(58, 42, 19, 18, (243, 217, 177, 255))
+    c.ellipse(62, 40, 3.5, 5, INK)
+    c.ellipse(73, 40, 3.5, 5, INK)
+    c.rect(22, 60, 76, 70, (224, 120, 60, 255), radius=4)
+    c.polygon([(26, 66), (38, 66), (30, 90), (20, 88)], (200, 96, 44, 255))
+    c.rect(24, 112, 44, 126, INK, radius=5)
+    c.rect(54, 112, 74, 126, INK, radius=5)
+    return c
+
+
+def crate():
+    """A wooden crate: planks in a dark frame with a diagonal brace."""
+    c = Canvas(64, 64)
+    wood, wood_dark = (176, 118, 64, 255), (120, 74, 36, 255)
+    c.rect(0, 0, 64, 64, INK, radius=4)
+    c.rect(3, 3, 61, 61, wood, radius=2)
+    for y in (18, 32, 46):
+        c.rect(3, y - 1, 61, y + 1, wood_dark)
+    c.rect(3, 3, 61, 10, wood_dark)
+    c.rect(3, 54, 61, 61, wood_dark)
+    c.line(8, 54, 56, 10, 7, wood_dark)
+    c.line(8, 54, 56, 10, 3, (205, 150, 90, 255))
+    for x, y in ((7, 7), (57, 7), (7, 57), (57, 57)):
+        c.ellipse(x, y, 2, 2, INK)
+    return c
+
+
+def ground():
+    """Ten units of grass over thirty of earth; it tiles across, so every pattern repeats over the width."""
+    width, height = 128, 512
+    c = Canvas(width, height, (126, 78, 48, 255))
+    for y in range(24, height):
+        depth = (y - 24) / (height - 24)
+        for x in range(width):
+            base = mix((134, 86, 52, 255), (84, 50, 36, 255), depth)
+            speck = noise(x // 4, y // 4, 3)
+            if speck > 0.93:
+                base = mix(base, (60, 36, 26, 255), 0.6)
+            elif speck < 0.04:
+                base = mix(base, (170, 120, 80, 255), 0.5)
+            c.pixels[y * width + x] = list(base)
+    for i, (sx, sy, r) in enumerate(((30, 150, 9), (95, 260, 12), (50, 380, 10), (110, 450, 7), (12, 300, 6))):
+        c.ellipse(sx, sy, r * 1.4, r, (70, 62, 70, 255))
+        c.ellipse(sx - r * 0.3, sy - r * 0.3, r * 0.8, r * 0.5, (110, 100, 105, 255))
+    c.rect(0, 0, width, 30, (86, 160, 70, 255))
+    c.rect(0, 22, width, 34, (60, 120, 52, 255))
+    for i in range(16):
+        x = i * 8 + 4
+        tip = 10 + 8 * noise(i, 0, 5)
+        c.polygon([(x - 4, 24), (x + 4, 24), (x + 1, 24 + tip)], (60, 120, 52, 255))
+    c.rect(0, 0, width, 5, (132, 200, 96, 255))
+    return c
+
+
+def platform():
+    """A plank that can be jumped through from below: light wood, dark rim, nails at both ends."""
+    c = Canvas(384, 32)
+    c.rect(0, 0, 384, 32, INK, radius=8)
+    c.rect(3, 3, 381, 29, (196, 140, 80, 255), radius=6)
+    c.rect(3, 18, 381, 29, (150, 100, 54, 255), radius=6)
+    for x in (100, 190, 280):
+        c.rect(x - 1, 5, x + 1, 27, (150, 100, 54, 255))
+    for x in (14, 370):
+        c.ellipse(x, 12, 3, 3, INK)
+    return c
+
+
+def trampoline():
+    """A striped mat on springs over a dark base."""
+    c = Canvas(192, 64)
+    c.rect(4, 48, 188, 64, INK, radius=5)
+    for x in range(20, 180, 28):
+        points = [(x, 48)] + [(x + (8 if i % 2 else -8), 48 - i * 5) for i in range(1, 6)]
+        for a, b in zip(points, points[1:]):
+            c.line(a[0] + 8, a[1], b[0] + 8, b[1], 4, (150, 150, 160, 255))
+    c.rect(0, 0, 192, 24, INK, radius=10)
+    for i in range(8):
+        colour = (214, 60, 60, 255) if i % 2 == 0 else CREAM
+        c.rect(4 + i * 23, 4, 4 + (i + 1) * 23, 20, colour, radius=3 if i in (0, 7) else 0)
+    return c
+
+
+def spikes():
+    """A row of steel spikes with red tips on a dark base: touching them hurts."""
+    c = Canvas(160, 48)
+    c.rect(0, 36, 160, 48, INK, radius=3)
+    for i in range(8):
+        x = i * 20
+        c.polygon([(x + 1, 38), (x + 19, 38), (x + 10, 2)], INK)
+        c.polygon([(x + 4, 37), (x + 16, 37), (x + 10, 8)], (180, 186, 196, 255))
+        c.polygon([(x + 7, 20), (x + 13, 20), (x + 10, 8)], (214, 60, 60, 255))
+    return c
+
+
+def goal():
+    """The level's end: a stone arch around a glowing doorway."""
+    c = Canvas(128, 192)
+    stone, stone_dark = (140, 134, 150, 255), (96, 90, 108, 255)
+    c.rect(4, 40, 124, 192, INK, radius=6)
+    c.ellipse(64, 64, 60, 60, INK)
+    c.rect(8, 44, 120, 188, stone)
+    c.ellipse(64, 64, 56, 56, stone)
+    for y in range(70, 188, 24):
+        c.rect(8, y, 120, y + 2, stone_dark)
+    glow_centre = 110
+    for r in range(40, 0, -4):
+        c.rect(64 - r, glow_centre - r - 30, 64 + r, 188, mix((255, 240, 170, 255), (255, 190, 80, 255), r / 40),
+               radius=r)
+    c.rect(8, 184, 120, 192, INK)
+    return c
+
+
+def hill():
+    """A far hill: a soft violet silhouette, drawn far behind the level."""
+    c = Canvas(512, 256)
+    c.ellipse(256, 300, 250, 260, (150, 110, 140, 255))
+    c.ellipse(160, 280, 140, 200, (166, 124, 150, 255))
+    return c
+
+
+def cloud():
+    c = Canvas(256, 128)
+    for cx, cy, r in ((70, 80, 40), (120, 60, 52), (180, 78, 40), (128, 90, 46)):
+        c.ellipse(cx, cy, r, r * 0.8, (255, 246, 232, 235))
+    return c
+
+
+def sign_controls():
+    """A wooden sign by the start: the default keys."""
+    c = Canvas(320, 200)
+    c.rect(150, 120, 170, 200, (110, 70, 40, 255))
+    c.rect(0, 0, 320, 136, INK, radius=12)
+    c.rect(5, 5, 315, 131, (196, 140, 80, 255), radius=9)
+    c.text("A D  MOVE", 160, 24, 5, INK)
+    c.text("W  JUMP", 160, 76, 5, INK)
+    return c
+
+
+def text_panel(lines, width, height, background=None):
+    """Lines of (text, scale, colour), centred one under the other."""
+    c = Canvas(width, height)
+    if background:
+        c.rect(0, 0, width, height, background, radius=24)
+    total = sum(7 * scale + 3 * scale for _, scale, _ in lines) - 3 * lines[-1][1]
+    top = (height - total) / 2
+    for message, scale, colour in lines:
+        c.text(message, width / 2, top, scale, colour, shadow=(0, 0, 0, 140))
+        top += 10 * scale
+    return c
+
+
+def paused_panel():
+    return text_panel([("PAUSED", 16, CREAM), ("PRESS ESC TO RESUME", 5, WARM)], 720, 240, (24, 28, 46, 220))
+
+
+def end_panel():
+    return text_panel([("THE END", 16, CREAM), ("THANKS FOR PLAYING", 6, WARM),
+                       ("PRESS ANY KEY TO PLAY AGAIN", 4, CREAM)], 880, 360, (24, 28, 46, 230))
+
+
+def press_any_key():
+    return text_panel([("PRESS ANY KEY", 5, CREAM)], 420, 60)
+
+
+def loading_label():
+    return text_panel([("LOADING", 5, WARM)], 260, 60)
+
+
+def game_textures(folder):
+    sprites = {
+        "Player.png": player, "Crate.png": crate, "Platform.png": platform, "Trampoline.png": trampoline,
+        "Spikes.png": spikes, "Goal.png": goal, "Hill.png": hill, "Cloud.png": cloud,
+        "Sign_Controls.png": sign_controls, "UI_Paused.png": paused_panel, "UI_TheEnd.png": end_panel,
+        "UI_PressAnyKey.png": press_any_key, "UI_Loading.png": loading_label,
+        os.path.join("Looping", "Ground.png"): ground,
+    }
+    for name, draw in sprites.items():
+        draw().write(os.path.join(folder, name))
+
+
 def main():
     textures = os.path.join(ROOT, "Assets", "Textures")
     write_png(os.path.join(textures, "default.png"), 32, 32, default_texture)
     write_png(os.path.join(textures, "UI_Concepts_GreenCursor_32by32.png"), 32, 32, cursor)
     write_png(os.path.join(textures, "VellicorLogo.png"), 512, 512, logo)
     write_png(os.path.join(textures, "UI_LoadScreen.png"), 256, 256, load_screen)
+    game_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
 
 
