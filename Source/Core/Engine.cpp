@@ -1,7 +1,9 @@
 #include "Core/Engine.h"
 
 #include "Core/CameraSeam.h"
+#include "Core/HotKeys.h"
 #include "Core/Log.h"
+#include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
@@ -191,7 +193,7 @@ void Engine::update() {
     input.clear_scroll();
     glfwPollEvents();
     // 3. A minimised window: nothing else, not even the input states advance.
-    const Window& window = Window::get_instance();
+    Window& window = Window::get_instance();
     if (window.get_width() == 0 || window.get_height() == 0) {
         return;
     }
@@ -201,10 +203,24 @@ void Engine::update() {
     // 6. The spaces.
     _update_spaces();
     // 7. Audio: AudioMgr::update runs here.
-    // 8. Input: the fullscreen hot keys (Alt+Enter, F11) are handled here.
-    // 9. Input: the Escape hot key (pause menu and its sub-menus) is handled here.
+    // 8. Fullscreen hot keys.
+    if (HotKeys::wants_fullscreen_toggle(input)) {
+        window.set_fullscreen(!window.is_fullscreen(), true);
+    }
+    // 9. Escape: the pause menu. There is no editor yet to hold it back (active, with no level running).
+    if (HotKeys::wants_escape(input)) {
+        HotKeys::escape(m_gameSpace, m_hudSpace, m_pauseSpace);
+    }
     // 10. Key and button states advance; the frame's input events go to the scripts.
     input.update();
+    // 11. A paused space never reaches its own safe point, so objects destroyed in it are freed here.
+    _release_destroyed();
+}
+
+void Engine::_release_destroyed() {
+    for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
+        space->get_object_mgr()->release_destroyed();
+    }
 }
 
 void Engine::_update_spaces() {

@@ -67,6 +67,7 @@ private:
     void _install_camera_seam();
     int _camera_of(const Space& space) const;   // 0 for the game space, 1 for the others
     void _update_spaces();
+    void _release_destroyed();
 
     bool m_loadScreenStarted = false;
     GLFWcursor* m_cursor = nullptr;   // owned; destroyed in shutdown

@@ -1,0 +1,105 @@
+// The engine's frame with the real window: the hot keys act on the key states of the frame before they
+// advance, and objects destroyed in a paused space are freed at the end of the frame.
+#include "../Graphics/GLTestContext.h"
+
+#include "Core/LevelMgr.h"
+#include "Core/Object.h"
+#include "Input/InputMgr.h"
+
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int ESCAPE = 256;
+constexpr int F11 = 300;
+
+class FakeDevice : public IInputDevice {
+public:
+    explicit FakeDevice(const std::set<int>& down) : m_down(down) {}
+    bool is_key_down(int key) const override { return m_down.count(key) > 0; }
+    bool is_button_down(int) const override { return false; }
+
+private:
+    const std::set<int>& m_down;
+};
+
+// The input manager answers from the test's key set; the window's own device comes back afterwards.
+class EngineHotKeysGLTest : public gl_test::GLTest {
+protected:
+    void SetUp() override {
+        gl_test::GLTest::SetUp();
+        m_input.reset();
+        m_input.set_device(std::make_unique<FakeDevice>(m_down));
+    }
+    void TearDown() override {
+        m_input.reset();
+        m_input.attach_window(Window::get_instance().get_handle());
+        gl_test::GLTest::TearDown();
+    }
+
+    // The key goes down or up during the next frame's event polling, as the window would report it.
+    void key(int code, bool down) {
+        if (down) {
+            m_down.insert(code);
+        } else {
+            m_down.erase(code);
+        }
+        InputMgr::_key_callback(nullptr, code, 0, down ? 1 : 0, 0);
+    }
+
+    Engine& m_engine = Engine::get_instance();
+    InputMgr& m_input = InputMgr::get_instance();
+    std::set<int> m_down;
+};
+
+TEST_F(EngineHotKeysGLTest, F11TogglesFullscreenOncePerPress) {
+    Window& window = Window::get_instance();
+    const bool fullscreen = window.is_fullscreen();
+    key(F11, true);
+    m_engine.update();
+    EXPECT_NE(window.is_fullscreen(), fullscreen);
+    m_engine.update();   // held: no second toggle
+    EXPECT_NE(window.is_fullscreen(), fullscreen);
+    key(F11, false);
+    m_engine.update();
+    m_engine.update();
+    key(F11, true);
+    m_engine.update();
+    EXPECT_EQ(window.is_fullscreen(), fullscreen);
+    EXPECT_EQ(window.get_width(), 1920);
+    EXPECT_EQ(window.get_height(), 1080);
+}
+
+TEST_F(EngineHotKeysGLTest, EscapeInTheGameOpensThePauseMenu) {
+    Space& game = m_engine.m_gameSpace;
+    Space& pause = m_engine.m_pauseSpace;
+    const bool gamePaused = game.is_paused();
+    auto player = std::make_shared<Object>("Player");
+    game.get_object_mgr()->add_object(true, player);
+    game.set_paused(false);
+    key(ESCAPE, true);
+    m_engine.update();
+    EXPECT_TRUE(game.is_paused());
+    EXPECT_EQ(pause.get_level_mgr()->get_requested_level(), "PauseLevel");
+    EXPECT_TRUE(pause.get_level_mgr()->is_pending());
+
+    game.get_object_mgr()->remove_object(true, player);
+    pause.get_level_mgr()->load(true, "");
+    game.set_paused(gamePaused);
+}
+
+TEST_F(EngineHotKeysGLTest, FrameEndFreesObjectsDestroyedInAPausedSpace) {
+    Space& pause = m_engine.m_pauseSpace;
+    const bool paused = pause.is_paused();
+    pause.set_paused(true);
+    auto doomed = std::make_shared<Object>("Doomed");
+    pause.get_object_mgr()->add_object(true, doomed);
+    doomed->destroy();
+    EXPECT_TRUE(doomed->is_release_pending());
+    m_engine.update();
+    EXPECT_EQ(doomed->get_space(), nullptr);
+    pause.set_paused(paused);
+}
+
+} // namespace
