@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -337,13 +338,16 @@ BENCHMARK(BM_BoundMethodCall);
 BENCHMARK(BM_RawFieldRead);
 BENCHMARK(BM_BoundFieldRead);
 
-// Keeps every run's time per iteration, to print the ratios once all have run.
+// Keeps every run's time per iteration, to print the ratios of the medians once all have run (run with
+// --benchmark_repetitions=N on a busy machine).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) {
+                m_times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            }
         }
     }
 
@@ -354,18 +358,28 @@ public:
             {"BM_BoundMethodCall", "BM_RawMethodCall"},
             {"BM_BoundFieldRead", "BM_RawFieldRead"},
         };
-        std::printf("\nRatios (binding / raw C API):\n");
+        std::printf("\nRatios of the medians (binding / raw C API):\n");
         for (const auto& [bound, raw] : pairs) {
-            const auto b = m_times.find(bound);
-            const auto r = m_times.find(raw);
-            if (b != m_times.end() && r != m_times.end() && r->second > 0.0) {
-                std::printf("  %-22s %.2fx\n", bound, b->second / r->second);
+            const double b = median(bound);
+            const double r = median(raw);
+            if (b > 0.0 && r > 0.0) {
+                std::printf("  %-22s %.2fx\n", bound, b / r);
             }
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    double median(const std::string& name) const {
+        const auto it = m_times.find(name);
+        if (it == m_times.end() || it->second.empty()) {
+            return 0.0;
+        }
+        std::vector<double> times = it->second;
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> m_times;
 };
 
 } // namespace

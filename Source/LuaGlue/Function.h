@@ -47,13 +47,13 @@ Result Function::_call(Value* first, const Args&... args) const {
         return Result{Status::error, "stack overflow", {}};
     }
     lua_pushcfunction(L, detail::traceback_handler);
-    push(L);
+    _push_own(L);
     (glue::push(L, args), ...);
     const int status = lua_pcall(L, static_cast<int>(sizeof...(Args)), first ? 1 : 0, scope.top() + 1);
     if (first && status == LUA_OK) {
         *first = Value(L, -1);
     }
-    return detail::call_result(L, status);
+    return status == LUA_OK ? Result{} : detail::call_result(L, status);
 }
 
 } // namespace glue

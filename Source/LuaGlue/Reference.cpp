@@ -85,7 +85,7 @@ void Reference::push(lua_State* L) const {
     }
     const detail::StateCore* core = detail::core_of(L);
     if (core && core->L == m_L) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref); // threads of one state share its registry
+        _push_own(L); // threads of one state share its registry
         return;
     }
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ref);

@@ -30,6 +30,10 @@ public:
     // arrives as nil, as does every value of a closed state.
     void push(lua_State* L) const;
 
+protected:
+    // Pushes the value onto a thread of its own state (the caller checked alive()).
+    void _push_own(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref); }
+
 private:
     void _release();
 
