@@ -6,6 +6,7 @@
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
 #include "Core/Transform.h"
+#include "Physics/CollisionWorld.h"
 
 #include <algorithm>
 
@@ -236,6 +237,9 @@ void Object::move_to_space(Space* target) {
         transform->set_world_scale(scale);
     }
     target->get_object_mgr()->add_object(true, self);
+    // Its components stay enabled across the move, so on_enable does not run again: its colliders join the
+    // target's collision world here, leaving the old one.
+    target->get_collision_world().add_object(*this);
 }
 
 void Object::set_archetype(Object* archetype) {
