@@ -15,6 +15,9 @@
 #include <vector>
 
 struct GLFWwindow;
+namespace glue {
+class State;
+}
 
 enum KeyState : int {
     RELEASED = 0,   // came up; the entry goes at the next update
@@ -77,6 +80,8 @@ public:
 
     // The "Key" names scripts use and their GLFW key codes, in the order scripts receive them.
     static const std::vector<std::pair<std::string, int>>& get_key_constants();
+    // Binds the Lua usertype "Input" and the table "Key" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     InputMgr() = default;

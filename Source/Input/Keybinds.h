@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+namespace glue {
+class State;
+}
+
 // Action name (always lower case) -> key code, in byte-wise order. Loading adds or overwrites; nothing clears it.
 extern std::map<std::string, int> g_keybindings;
 extern std::string g_keybindingsPath;          // the player's file: the save folder + "Keybindings.json"
@@ -31,6 +35,9 @@ public:
     static int get_key(const std::string& action);               // -1 when unbound; the table is unchanged
     static std::string get_key_name(const std::string& action);  // enters an unbound action with code 0
     static void set_key(const std::string& action, int key);     // the rebinding widget's change
+
+    // Binds the Lua table "Keybinds" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     // The table as the player's file holds it: a pretty-printed JSON array in the table's order.
