@@ -1,7 +1,7 @@
 // Lua states and script calls through the engine against the bare C API, in one run:
 // - building one fully bound Behavior state against luaL_newstate with the same libraries (goal: <= 4x);
-// - one "Update" call on each of 1000 behaviours against a raw lua_pcall loop over the same functions
-//   (goal: <= 1.5x).
+// - one "Update" call on each of 1000 behaviours against a raw lua_pcall loop over the same functions in the
+//   same states (goal: <= 1.5x), and, for scale, over the same script in bare states.
 // The ratios are printed after the table.
 #include "Core/Engine.h"
 #include "Core/Object.h"
@@ -71,7 +71,58 @@ void prepare_script() {
     LuaEnvironment::set_script_folder(folder.string() + "/");
 }
 
+// 1000 objects whose Behavior runs BenchMover and is past "PostInit": every update is an "Update" call.
+struct Movers {
+    Movers() {
+        prepare_script();
+        Engine::get_instance().m_gameSpace.m_dt = 1.0f / 60.0f;
+        rapidjson::Document json;
+        json.Parse(R"({"BehaviorScripts": {"BenchMover": {}}})");
+        for (int i = 0; i < BEHAVIOURS; ++i) {
+            auto object = std::make_shared<Object>("mover");
+            std::shared_ptr<Behavior> behavior = object->add_component<Behavior>();
+            behavior->load(json);
+            behavior->init();
+            behavior->set_enabled(true);
+            behavior->update(); // Init
+            behavior->update(); // PostInit
+            behaviors.push_back(behavior.get());
+            objects.push_back(std::move(object));
+        }
+    }
+    std::vector<std::shared_ptr<Object>> objects;
+    std::vector<Behavior*> behaviors;
+};
+
+// The baseline: lua_pcall of each behaviour's own "Update" function, straight from the registry.
 void BM_RawUpdateLoop(benchmark::State& state) {
+    const Movers movers;
+    std::vector<lua_State*> states;
+    std::vector<int> updates;
+    for (Behavior* behavior : movers.behaviors) {
+        lua_State* L = behavior->get_state()->raw();
+        lua_getglobal(L, "BenchMover");
+        lua_getfield(L, -1, "Update");
+        updates.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+        lua_pop(L, 1);
+        states.push_back(L);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < BEHAVIOURS; ++i) {
+            lua_State* L = states[i];
+            lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
+            lua_pushnumber(L, 1.0 / 60.0);
+            if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+                lua_pop(L, 1);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
+}
+
+// The same loop over bare states holding only the script: a bound state is about twice the size, and that
+// alone costs cache misses that no call path can avoid.
+void BM_RawUpdateLoopBareStates(benchmark::State& state) {
     std::vector<lua_State*> states;
     std::vector<int> updates;
     for (int i = 0; i < BEHAVIOURS; ++i) {
@@ -101,25 +152,9 @@ void BM_RawUpdateLoop(benchmark::State& state) {
 }
 
 void BM_BehaviorUpdate(benchmark::State& state) {
-    prepare_script();
-    Engine::get_instance().m_gameSpace.m_dt = 1.0f / 60.0f;
-    rapidjson::Document json;
-    json.Parse(R"({"BehaviorScripts": {"BenchMover": {}}})");
-    std::vector<std::shared_ptr<Object>> objects;
-    std::vector<Behavior*> behaviors;
-    for (int i = 0; i < BEHAVIOURS; ++i) {
-        auto object = std::make_shared<Object>("mover");
-        std::shared_ptr<Behavior> behavior = object->add_component<Behavior>();
-        behavior->load(json);
-        behavior->init();
-        behavior->set_enabled(true);
-        behavior->update(); // Init
-        behavior->update(); // PostInit: every later update is "Update"
-        behaviors.push_back(behavior.get());
-        objects.push_back(std::move(object));
-    }
+    const Movers movers;
     for (auto _ : state) {
-        for (Behavior* behavior : behaviors) {
+        for (Behavior* behavior : movers.behaviors) {
             behavior->update();
         }
     }
@@ -151,6 +186,7 @@ private:
 BENCHMARK(BM_BareState);
 BENCHMARK(BM_BoundState);
 BENCHMARK(BM_RawUpdateLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawUpdateLoopBareStates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BehaviorUpdate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -159,6 +195,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("Bound state", "BM_BoundState", "BM_BareState", 4.0);
     reporter.print_ratio("Update on 1000 behaviours", "BM_BehaviorUpdate", "BM_RawUpdateLoop", 1.5);
+    reporter.print_ratio("Update on 1000 behaviours, against bare states", "BM_BehaviorUpdate",
+                         "BM_RawUpdateLoopBareStates", 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Scripting/LuaEnvironment.h"
 #include "Scripting/LuaHandles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -122,6 +123,17 @@ bool copy_value(const glue::Value& value, glue::Table& into, const std::string& 
     default:
         return false;
     }
+}
+
+// Expired entries are dropped now and then: a weak reference keeps a freed Behavior's allocation, and a long
+// session of level loads would otherwise keep all of them.
+void remember_behavior(std::weak_ptr<Behavior> behavior) {
+    static size_t pruneAt = 64;
+    if (g_behaviors.size() >= pruneAt) {
+        std::erase_if(g_behaviors, [](const std::weak_ptr<Behavior>& entry) { return entry.expired(); });
+        pruneAt = std::max<size_t>(64, 2 * g_behaviors.size());
+    }
+    g_behaviors.push_back(std::move(behavior));
 }
 
 const bool s_registered =
@@ -312,16 +324,18 @@ void Behavior::init() {
     }
     _set_parent_global();
     if (const std::shared_ptr<Component> self = _keep_alive()) {
-        g_behaviors.push_back(std::static_pointer_cast<Behavior>(self));
+        remember_behavior(std::static_pointer_cast<Behavior>(self));
     }
 }
 
 void Behavior::on_enable() {
     _register_events();
     m_initPhase = PRE_INIT_DONE;
+    const std::shared_ptr<Component> self = _keep_alive(); // a handler may empty the space that holds it
     _dispatch_event(m_onPreInit);
 }
 
+// The update pass holds the object meanwhile, and defers its destruction: no keep-alive needed here.
 void Behavior::update() {
     switch (m_initPhase) {
     case PRE_INIT_DONE:
@@ -343,6 +357,7 @@ void Behavior::update() {
 }
 
 void Behavior::on_disable() {
+    const std::shared_ptr<Component> self = _keep_alive();
     _dispatch_event(m_onShutdown);
     _drop_handlers();
 }
@@ -599,7 +614,6 @@ void Behavior::_dispatch_event(HandlerList<Args...>& list, const Args&... args) 
         return;
     }
     const SafePoint safePoint(m_luaEnvironment);
-    const std::shared_ptr<Component> self = _keep_alive(); // a handler may destroy its own object
     try {
         list.dispatch(args...);
     } catch (const glue::Error& error) {

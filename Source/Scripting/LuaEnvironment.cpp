@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -16,7 +17,9 @@ namespace {
 constexpr glue::Lib GLOBAL_LIBRARIES =
     glue::Lib::base | glue::Lib::coroutine | glue::Lib::string | glue::Lib::io | glue::Lib::package;
 
-const char* const DEEPCOPY_SOURCE = R"(
+// "deepcopy", "merge" and "printCameraPos". deepcopy keeps a table of the copies made, so cyclic tables (a
+// metatable whose __index is itself) copy instead of recursing without end.
+const char* const LUA_FUNCTIONS_SOURCE = R"(
 function deepcopy(orig, copies)
     if type(orig) ~= "table" then
         return orig
@@ -33,9 +36,7 @@ function deepcopy(orig, copies)
     setmetatable(copy, deepcopy(getmetatable(orig), copies))
     return copy
 end
-)";
 
-const char* const MERGE_SOURCE = R"(
 function merge(first, second)
     for key, value in pairs(second) do
         if first[key] ~= nil then
@@ -43,14 +44,37 @@ function merge(first, second)
         end
     end
 end
-)";
 
-const char* const PRINT_CAMERA_POS_SOURCE = R"(
 function printCameraPos()
     local pos = Camera.current():getPos()
     print("pos: [" .. tostring(pos.x) .. ", " .. tostring(pos.y) .. ", " .. tostring(pos.z) .. "]")
 end
 )";
+
+const char* const LUA_FUNCTIONS_NAME = "=LuaEnvironment";
+
+int append_chunk(lua_State*, const void* data, size_t size, void* chunk) {
+    static_cast<std::string*>(chunk)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+// The functions written in Lua, compiled once for the process: every state loads this instead of compiling
+// the source again. Made here from our own source, never read from a file; empty when compiling failed.
+const std::string& lua_functions_chunk() {
+    static const std::string chunk = [] {
+        std::string compiled;
+        lua_State* L = luaL_newstate();
+        if (L && luaL_loadbufferx(L, LUA_FUNCTIONS_SOURCE, std::strlen(LUA_FUNCTIONS_SOURCE), LUA_FUNCTIONS_NAME,
+                                  "t") == LUA_OK) {
+            lua_dump(L, append_chunk, &compiled, 0);
+        }
+        if (L) {
+            lua_close(L);
+        }
+        return compiled;
+    }();
+    return chunk;
+}
 
 std::string& script_folder() {
     static std::string folder = "Data/Scripts/";
@@ -156,9 +180,15 @@ void LuaEnvironment::_register_prints(glue::State& lua) {
 }
 
 void LuaEnvironment::_register_lua_functions(glue::State& lua) {
-    Lua::script(lua, DEEPCOPY_SOURCE);
-    Lua::script(lua, MERGE_SOURCE);
-    Lua::script(lua, PRINT_CAMERA_POS_SOURCE);
+    lua_State* L = lua.raw();
+    const std::string& chunk = lua_functions_chunk();
+    const int top = lua_gettop(L);
+    if (!chunk.empty() && luaL_loadbufferx(L, chunk.data(), chunk.size(), LUA_FUNCTIONS_NAME, "b") == LUA_OK &&
+        lua_pcall(L, 0, 0, 0) == LUA_OK) {
+        return;
+    }
+    lua_settop(L, top);
+    Lua::script(lua, LUA_FUNCTIONS_SOURCE); // reports what went wrong
 }
 
 const std::array<const char*, LUA_EVENT_COUNT>& LuaEnvironment::get_event_names() {

@@ -274,6 +274,23 @@ TEST_F(BehaviorTest, HandlerClosingItsOwnStateIsSafe) {
     EXPECT_EQ(m_log.count(LOG_LEVEL_ERROR), 0u);
 }
 
+TEST_F(BehaviorTest, InitialisedBehaviorsAreListedAndFreedOnesDropped) {
+    const size_t before = g_behaviors.size();
+    load("Lifecycle");
+    ASSERT_EQ(g_behaviors.size(), before + 1);
+    EXPECT_EQ(g_behaviors.back().lock().get(), &behavior_of("Walker"));
+    // Many level loads later, the list holds little more than the live ones.
+    for (int i = 0; i < 200; ++i) {
+        load("Messages");
+    }
+    size_t live = 0;
+    for (const std::weak_ptr<Behavior>& entry : g_behaviors) {
+        live += !entry.expired();
+    }
+    EXPECT_EQ(live, 2u);
+    EXPECT_LT(g_behaviors.size(), 200u);
+}
+
 TEST_F(BehaviorTest, CloneRunsItsOwnCopyOfTheScripts) {
     load("Props");
     Behavior& hero = behavior_of("Hero");
