@@ -210,12 +210,12 @@ void Behavior::load(const rapidjson::Value& value) {
     const auto extra = value.FindMember("Scripts");
     if (extra != value.MemberEnd() && extra->value.IsArray()) {
         for (const auto& element : extra->value.GetArray()) {
-            if (element.IsString() && m_lua) {
+            if (element.IsString()) {
                 m_extraScripts.emplace_back(element.GetString());
-                Lua::script_file(*m_lua, LuaEnvironment::get_script_path(m_extraScripts.back()));
             }
         }
     }
+    _run_extra_scripts();
     _restore_setup();
 }
 
@@ -394,8 +394,18 @@ void Behavior::rebuild() {
     for (const auto& [name, base] : m_scripts) {
         load_script(name, false);
     }
+    // The attached scripts may rely on what the unattached ones define, as they did in the old state.
+    _run_extra_scripts();
     _restore_setup();
     LOG_INFO("===== Rebuild Complete! (", timer.elapsed(), "s) =====");
+}
+
+void Behavior::_run_extra_scripts() {
+    for (const std::string& name : m_extraScripts) {
+        if (m_lua) {
+            Lua::script_file(*m_lua, LuaEnvironment::get_script_path(name));
+        }
+    }
 }
 
 void Behavior::_remember_properties() {

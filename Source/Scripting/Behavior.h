@@ -106,6 +106,7 @@ private:
     void _save_script(const std::string& script, const glue::Table& table, rapidjson::Value& out,
                       rapidjson::Document::AllocatorType& allocator) const;
     void _remember_properties();
+    void _run_extra_scripts();
 
     std::map<std::string, std::string> m_scripts; // attached scripts, each mapped to "base"
     HandlerList<> m_onPreInit;

@@ -300,6 +300,7 @@ TEST_F(BehaviorTest, CloneRunsItsOwnCopyOfTheScripts) {
     EXPECT_TRUE(copy.has_script("Props"));
     EXPECT_EQ(copy._get_string("Props", "p_Name"), "Original");
     EXPECT_EQ(copy._get_number("Props", "p_Health"), 50.0);
+    EXPECT_EQ(text_of(copy.execute("Props.Describe")), "Original 50 2.5 false text true"); // "Scripts" ran too
     copy._set_string("Props", "p_Name", "Copy");
     EXPECT_EQ(hero._get_string("Props", "p_Name"), "Original");
     EXPECT_TRUE(m_log.contains("===== Begin Rebuild ======"));
