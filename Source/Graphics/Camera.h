@@ -12,6 +12,10 @@
 
 enum CameraFit : int { NONE = 0, HEIGHT_FROM_WIDTH = 1, WIDTH_FROM_HEIGHT = 2, EXPAND = 3, SHRINK = 4 };
 
+namespace glue {
+class State;
+}
+
 class Camera {
 public:
     using CameraList = std::vector<std::shared_ptr<Camera>>;
@@ -29,6 +33,9 @@ public:
     static Delegate<Camera*>& get_changed_event();
     // Marks every camera's matrices out of date (the window changed size).
     static void set_all_dirty();
+
+    // Binds the Lua usertype "Camera" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
     int get_index() const { return m_index; }
     const glm::vec3& get_pos() const { return m_position; }

@@ -15,6 +15,10 @@
 
 class Texture;
 
+namespace glue {
+class State;
+}
+
 class Sprite : public DependentComponent<Sprite, Transform> {
 public:
     explicit Sprite(glm::vec4 color = glm::vec4(1.0f));
@@ -57,6 +61,9 @@ public:
 
     // The repeat quad: v = 0 on the top edge, (repeat.x, repeat.y) at the bottom-right corner.
     static std::unique_ptr<Mesh> build_repeat_mesh(glm::ivec2 repeat);
+
+    // Binds the Lua usertype "Sprite" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     void _read_color(const rapidjson::Value& value);

@@ -5,6 +5,10 @@
 
 #include "Physics/Collider.h"
 
+namespace glue {
+class State;
+}
+
 class CircleCollider : public BaseComponentChild<CircleCollider, Collider> {
 public:
     void debug_draw() const override;
@@ -15,4 +19,7 @@ public:
 
     float get_radius() const { return get_calculated_size().x; }
     CircleShape get_circle() const;
+
+    // Binds the Lua usertype "CircleCollider" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 };

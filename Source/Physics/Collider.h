@@ -22,6 +22,10 @@ class Object;
 
 enum class ColliderShape { NONE, BOX, CIRCLE, TILEMAP };
 
+namespace glue {
+class State;
+}
+
 class Collider : public DependentComponentGroup<Collider, Transform> {
 public:
     explicit Collider(glm::vec2 scale = glm::vec2(1.0f), glm::vec2 offset = glm::vec2(0.0f));
@@ -80,6 +84,9 @@ public:
 
     // Collision event: one dispatch per contact per pass, with the record just stored.
     Delegate<const CollisionData&> m_onCollision;
+
+    // Binds the Lua usertype "Collider" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     friend class CollisionWorld;

@@ -9,6 +9,10 @@
 
 class Collider;
 
+namespace glue {
+class State;
+}
+
 class CollisionData {
 public:
     CollisionData() = default;
@@ -29,6 +33,9 @@ public:
     bool collided_top() const { return collided_vert() && m_penetration.y < 0.0f; }
     bool collided_right() const { return collided_horz() && m_penetration.x > 0.0f; }
     bool collided_left() const { return collided_horz() && m_penetration.x < 0.0f; }
+
+    // Binds the Lua usertype "CollisionData" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
     bool m_collided = false;
     std::weak_ptr<Collider> m_other;   // point tests: the collider that was tested

@@ -15,6 +15,10 @@ class Collider;
 class CollisionData;
 class Space;
 
+namespace glue {
+class State;
+}
+
 class RigidBody : public DependentComponent<RigidBody, Transform> {
 public:
     enum ForceMode { FORCE = 0, IMPULSE = 1, ACCELERATION = 2, VELOCITY_CHANGE = 3 };
@@ -63,6 +67,9 @@ public:
     const glm::dvec2& get_pending_velocity() const { return m_pendingVelocity; }
     // What the grounding probe last hit; empty when nothing, or when it is gone.
     std::shared_ptr<Collider> get_ground_collider() const { return m_groundCollider.lock(); }
+
+    // Binds the Lua usertype "RigidBody" and the table "ForceMode" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     bool _check_grounded();

@@ -6,6 +6,10 @@
 #include "Core/ComponentTemplates.h"
 #include "Physics/Collider.h"
 
+namespace glue {
+class State;
+}
+
 class Trampoline : public DependentComponent<Trampoline, Collider> {
 public:
     void load(const rapidjson::Value&) override {}
@@ -18,6 +22,9 @@ public:
     void set_min_power(float power) { m_minPower = power; }
     float get_max_power() const { return m_maxPower; }
     void set_max_power(float power) { m_maxPower = power; }
+
+    // Binds the Lua usertype "Trampoline" (its binder is in the Lua binder list).
+    static void register_types(glue::State& lua);
 
 private:
     float m_power = 0.9f;

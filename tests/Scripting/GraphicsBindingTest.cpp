@@ -1,0 +1,160 @@
+// Sprites and cameras as scripts see them, without a window: a sprite's colour, alpha, flips and the cast to
+// it; the current camera, its position and size. Texture names need GL and are in GraphicsBindingGLTest.
+#include "Core/Engine.h"
+#include "Core/Object.h"
+#include "Core/Transform.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/Window.h"
+#include "Scripting/LuaHandles.h"
+#include "ScriptFixture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct LuaCase {
+    const char* expression;
+    const char* expected;
+};
+
+void expect_all(glue::State& lua, std::initializer_list<LuaCase> cases) {
+    for (const LuaCase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(lua_eval(lua, c.expression), c.expected);
+    }
+}
+
+// An object in no space: its sprite is never initialised, so no texture (and no GL) is needed.
+struct SpriteOwner {
+    SpriteOwner() {
+        object->add_component<Transform>();
+        object->add_component<Sprite>();
+    }
+    Sprite& sprite() const { return *object->get_component<Sprite>(); }
+
+    std::shared_ptr<Object> object = std::make_shared<Object>("Painted");
+};
+
+}   // namespace
+
+TEST(GraphicsBindingTest, SpriteColourAlphaAndFlips) {
+    LogCapture log;
+    glue::State lua = make_bound_state();
+    SpriteOwner owner;
+    Sprite& sprite = owner.sprite();
+    lua.set("painted", owner.object.get());
+    ASSERT_TRUE(lua.run("s = painted:getSprite()").ok());
+
+    expect_all(lua, {
+        {"s:getUseColor()", "false"},
+        {"s:getFlipX()", "false"},
+        {"s:getFlipY()", "false"},
+        {"s:getAlpha()", "1.0"},
+        {"s:getColor().w", "1.0"},
+        {"s:getParent():getName()", "Painted"},
+        {"Sprite.new(painted:getTransform())", "nil"},
+        {"Sprite.new(s) ~= nil", "true"},
+        {"s.setUseTexture", "nil"},   // use-texture and repeat stay the editor's
+        {"s.setTextureRepeat", "nil"},
+    });
+
+    // Colours set from scripts are quantised to 1/255, toward zero.
+    ASSERT_TRUE(lua.run("s:setColor(vec4.new(0.5, 0.5, 0.5, 1)) s:setAlpha(0.999) s:setUseColor(true)").ok());
+    EXPECT_EQ(sprite.get_color(), glm::vec4(glm::vec3(127.0f / 255.0f), 254.0f / 255.0f));
+    EXPECT_TRUE(sprite.get_use_color());
+    EXPECT_EQ(lua_eval(lua, "s:getAlpha() == s:getColor().w"), "true");
+    EXPECT_NEAR(std::stod(lua_eval(lua, "s:getColor().x")), 127.0 / 255.0, 1e-7);
+
+    struct FlipCase {
+        const char* call;
+        glm::ivec2 flip;
+    };
+    const FlipCase flips[] = {
+        {"s:setFlipX(true)", {-1, 1}},
+        {"s:setFlipY(true)", {-1, -1}},
+        {"s:setFlipX(false)", {1, -1}},
+        {"s:setFlipY(false)", {1, 1}},
+    };
+    for (const FlipCase& c : flips) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(lua.run(c.call).ok());
+        EXPECT_EQ(sprite.get_flip(), c.flip);
+        EXPECT_EQ(lua_eval(lua, "s:getFlipX()"), c.flip.x == -1 ? "true" : "false");
+        EXPECT_EQ(lua_eval(lua, "s:getFlipY()"), c.flip.y == -1 ? "true" : "false");
+    }
+
+    // A sprite whose object is gone raises instead of reading freed memory.
+    owner.object.reset();
+    EXPECT_NE(lua_eval(lua, "s:getAlpha()").find("object no longer exists"), std::string::npos);
+}
+
+class CameraBindingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Window::get_instance()._on_framebuffer_size(1920, 1080);
+        Engine::create_cameras();
+        m_saved[0] = {game().get_pos(), game().get_size()};
+        m_saved[1] = {ui().get_pos(), ui().get_size()};
+        Camera::set_current(0);
+    }
+    void TearDown() override {
+        game().set_pos(m_saved[0].position);
+        game().set_size(m_saved[0].size);
+        ui().set_pos(m_saved[1].position);
+        ui().set_size(m_saved[1].size);
+        Camera::set_current(0);
+        Window::get_instance()._on_framebuffer_size(0, 0);
+    }
+
+    static Camera& game() { return *Camera::get_cameras().at(0); }
+    static Camera& ui() { return *Camera::get_cameras().at(1); }
+
+    struct Pose {
+        glm::vec3 position;
+        glm::vec3 size;
+    };
+    Pose m_saved[2];
+    LogCapture m_log;
+    glue::State m_lua = make_bound_state();
+};
+
+TEST_F(CameraBindingTest, TheCurrentCameraMovesAndResizes) {
+    const std::string gameZ = lua_eval(m_lua, "Camera.current():getPos().z");
+    EXPECT_NEAR(std::stod(gameZ), game().get_pos().z, 1e-5);
+    ASSERT_TRUE(m_lua.run("kept = Camera.current()").ok());
+
+    Camera::set_current(1);
+    expect_all(m_lua, {{"Camera.current():getPos().z", "0.0"}, {"Camera.current() == kept", "false"}});
+    ui().get_view_matrix();
+    ASSERT_FALSE(ui().is_view_dirty());
+    ASSERT_TRUE(m_lua.run(R"(
+        local camera = Camera.current()
+        camera:setPos(vec3.new(4, -2, 1))
+        camera:setSize(vec3.new(30, 20, 10))
+    )").ok());
+    EXPECT_EQ(ui().get_pos(), glm::vec3(4, -2, 1));
+    EXPECT_EQ(ui().get_size(), glm::vec3(30, 20, 10));
+    EXPECT_TRUE(ui().is_view_dirty());
+    // The stored size, not the one fitted to the window.
+    expect_all(m_lua, {{"Camera.current():getSize().x", "30.0"}, {"Camera.current():getPos().y", "-2.0"}});
+    ASSERT_TRUE(m_lua.run("printCameraPos()").ok());
+    EXPECT_TRUE(m_log.contains("pos: [4.0, -2.0, 1.0]"));
+
+    // The camera kept earlier is still camera 0.
+    ASSERT_TRUE(m_lua.run("kept:setPos(vec3.new(1, 2, 3))").ok());
+    EXPECT_EQ(game().get_pos(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(CameraBindingTest, NoCurrentCameraIsNil) {
+    for (const int index : {5, -1}) {
+        SCOPED_TRACE(index);
+        Camera::set_current(index);
+        EXPECT_EQ(lua_eval(m_lua, "Camera.current()"), "nil");
+    }
+}
