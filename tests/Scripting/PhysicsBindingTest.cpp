@@ -180,9 +180,12 @@ TEST_F(PhysicsBindingTest, ForcesThroughTheForceModeTable) {
         {"body:addForce(vec2.new(0, 100), ForceMode.IMPULSE)", {0, 50}, {0, 0}},
         {"body:addForce(vec2.new(0, 100), ForceMode.ACCELERATION)", {0, 0}, {0, 100}},
         {"body:addForce(vec2.new(0, 100), ForceMode.VELOCITY_CHANGE)", {0, 100}, {0, 0}},
-        {"body:addForce(vec2.new(0, 100), 7)", {0, 0}, {0, 0}},   // no such mode: nothing
         {"body:setXForce(5, ForceMode.VELOCITY_CHANGE)", {5, 0}, {0, 0}},
         {"body:setYForce(6, ForceMode.IMPULSE)", {0, 3}, {0, 0}},
+        // No such mode: nothing is added.
+        {"body:addForce(vec2.new(0, 100), 7)", {0, 0}, {0, 0}},
+        {"body:addForce(vec2.new(0, 100), -1)", {0, 0}, {0, 0}},
+        {"body:setYForce(6, 4)", {0, 0}, {0, 0}},
     };
     for (const ForceCase& c : cases) {
         SCOPED_TRACE(c.call);
@@ -200,6 +203,11 @@ TEST_F(PhysicsBindingTest, ForcesThroughTheForceModeTable) {
     EXPECT_DOUBLE_EQ(body.get_velocity().x, 5.0);
     EXPECT_DOUBLE_EQ(body.get_old_velocity().x, 5.0);
     EXPECT_EQ(lua_eval(m_lua, "body:getOldVelocity().x"), "5.0");
+    // With a mode that is none, the axis is still cleared.
+    body.set_velocity({8, 8});
+    ASSERT_TRUE(m_lua.run("body:setXForce(5, 9)").ok());
+    EXPECT_EQ(body.get_velocity(), glm::dvec2(0, 8));
+    EXPECT_EQ(body.get_pending_velocity(), glm::dvec2(0));
 
     EXPECT_NE(lua_eval(m_lua, "body:addForce(vec2.new(1, 1))").find("integer"), std::string::npos);
     expect_all(m_lua, {{"ForceMode.FORCE", "0"}, {"ForceMode.VELOCITY_CHANGE", "3"}});
