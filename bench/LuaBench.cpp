@@ -170,14 +170,25 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // With --benchmark_repetitions the medians are compared.
     void print_ratio(const char* what, const std::string& engine, const std::string& baseline, double goal) {
-        if (m_times.count(engine) && m_times.count(baseline) && m_times[baseline] > 0.0) {
-            const double ratio = m_times[engine] / m_times[baseline];
-            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, ratio, goal);
+        const double engineTime = _time(engine);
+        const double baselineTime = _time(baseline);
+        if (engineTime > 0.0 && baselineTime > 0.0) {
+            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, engineTime / baselineTime, goal);
         }
     }
 
 private:
+    double _time(const std::string& name) const {
+        for (const std::string& key : {name + "_median", name}) {
+            if (const auto it = m_times.find(key); it != m_times.end()) {
+                return it->second;
+            }
+        }
+        return 0.0;
+    }
+
     std::map<std::string, double> m_times;
 };
 
