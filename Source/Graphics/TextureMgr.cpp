@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Space.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -80,7 +81,13 @@ bool TextureMgr::_load_texture(const std::string& path, const std::string& key, 
     return false;
 }
 
-void TextureMgr::_preload_file(const std::string& path) { get_texture(path, standard_params()); }
+// A sub-folder ("Looping") is a queued entry like the files, but there is no image to load from it.
+void TextureMgr::_preload_file(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        get_texture(path, standard_params());
+    }
+}
 
 void TextureMgr::show_load_screen(Space& space, Space& hudSpace) {
     space.set_load_progress([this] { return m_preloader.get_progress(); });
