@@ -399,6 +399,36 @@ def cloud():
     return c
 
 
+def rock():
+    """Cliff stone: offset courses of blocks that tile both ways, ten units square."""
+    size = 128
+    c = Canvas(size, size, (92, 84, 104, 255))
+    for row in range(4):
+        y0 = row * 32
+        shift = 0 if row % 2 == 0 else 32
+        for column in range(3):
+            x0 = column * 64 + shift - 64
+            shade = noise(row, column % 2, 11)
+            colour = mix((128, 118, 140, 255), (106, 98, 122, 255), shade)
+            for dx in (0, size):
+                c.rect(x0 + dx + 3, y0 + 3, x0 + dx + 61, y0 + 29, colour, radius=4)
+                c.rect(x0 + dx + 6, y0 + 5, x0 + dx + 40, y0 + 10, (150, 140, 160, 255), radius=2)
+    return c
+
+
+def grass_top():
+    """A strip of grass laid over the top edge of a cliff; tiles across."""
+    c = Canvas(128, 32)
+    c.rect(0, 4, 128, 20, (60, 120, 52, 255))
+    c.rect(0, 0, 128, 14, (86, 160, 70, 255))
+    c.rect(0, 0, 128, 4, (132, 200, 96, 255))
+    for i in range(16):
+        x = i * 8 + 4
+        tip = 20 + 10 * noise(i, 1, 7)
+        c.polygon([(x - 4, 18), (x + 4, 18), (x + 1, tip)], (60, 120, 52, 255))
+    return c
+
+
 def sign_controls():
     """A wooden sign by the start: the default keys."""
     c = Canvas(320, 200)
@@ -446,7 +476,8 @@ def game_textures(folder):
         "Spikes.png": spikes, "Goal.png": goal, "Hill.png": hill, "Cloud.png": cloud,
         "Sign_Controls.png": sign_controls, "UI_Paused.png": paused_panel, "UI_TheEnd.png": end_panel,
         "UI_PressAnyKey.png": press_any_key, "UI_Loading.png": loading_label,
-        os.path.join("Looping", "Ground.png"): ground,
+        os.path.join("Looping", "Ground.png"): ground, os.path.join("Looping", "Rock.png"): rock,
+        os.path.join("Looping", "GrassTop.png"): grass_top,
     }
     for name, draw in sprites.items():
         draw().write(os.path.join(folder, name))

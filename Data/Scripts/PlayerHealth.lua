@@ -1,0 +1,73 @@
+-- The player's health. Hazards and the console's "hurt" take it, "heal" gives it back, "god" makes the
+-- player immune. At zero, or after a fall out of the level, the player starts again where it entered.
+PlayerHealth = {
+    p_MaxHealth = 3,
+    p_HurtCooldown = 1.0, -- seconds of immunity after a hit
+    p_HurtBounce = 80.0,  -- upward speed a hit throws the player to
+    p_FallLimit = -100.0, -- below this height the player has fallen out of the level
+    health = 3,
+    godMode = false,
+    cooldown = 0.0,
+}
+
+function PlayerHealth.Init()
+    PlayerHealth.transform = parent:getTransform()
+    PlayerHealth.body = parent:getRigidBody()
+    PlayerHealth.sprite = parent:getSprite()
+    PlayerHealth.spawn = PlayerHealth.transform.pos
+    PlayerHealth.health = PlayerHealth.p_MaxHealth
+end
+
+function PlayerHealth.Update(dt)
+    PlayerHealth.cooldown = math.max(0, PlayerHealth.cooldown - dt)
+    if PlayerHealth.transform.pos.y < PlayerHealth.p_FallLimit then
+        PlayerHealth.respawn()
+    end
+    PlayerHealth.paint()
+end
+
+-- Hazards tell the player "hurt <amount>" while they touch it: one hit, then a moment of immunity.
+function PlayerHealth.MessageReceived(message)
+    local amount = tonumber(string.match(message, "^hurt (%d+)$"))
+    if amount and PlayerHealth.cooldown <= 0 then
+        PlayerHealth.damage(amount)
+    end
+end
+
+function PlayerHealth.toggleGodMode()
+    PlayerHealth.godMode = not PlayerHealth.godMode
+    return PlayerHealth.godMode
+end
+
+function PlayerHealth.heal(amount)
+    PlayerHealth.health = math.min(PlayerHealth.p_MaxHealth, PlayerHealth.health + amount)
+end
+
+function PlayerHealth.damage(amount)
+    if PlayerHealth.godMode then
+        return
+    end
+    PlayerHealth.health = PlayerHealth.health - amount
+    if PlayerHealth.health <= 0 then
+        PlayerHealth.respawn()
+        return
+    end
+    PlayerHealth.cooldown = PlayerHealth.p_HurtCooldown
+    PlayerHealth.body:setYForce(PlayerHealth.p_HurtBounce, ForceMode.VELOCITY_CHANGE)
+end
+
+function PlayerHealth.respawn()
+    PlayerHealth.transform.pos = PlayerHealth.spawn
+    PlayerHealth.body:resetMotion()
+    PlayerHealth.health = PlayerHealth.p_MaxHealth
+    PlayerHealth.cooldown = PlayerHealth.p_HurtCooldown
+end
+
+-- Until there is a health bar: the last point of health tints the player red, and it blinks while immune.
+-- The sprite's colour multiplies its texture.
+function PlayerHealth.paint()
+    local low = PlayerHealth.health <= 1 and PlayerHealth.p_MaxHealth > 1
+    local blinking = PlayerHealth.cooldown > 0 and (PlayerHealth.cooldown * 10) % 2 < 1
+    local tint = low and 0.55 or 1.0
+    PlayerHealth.sprite:setColor(vec4.new(1.0, tint, tint, blinking and 0.35 or 1.0))
+end

@@ -1,0 +1,120 @@
+// The game from the outside: the real program under Xvfb, in a copy of the game's data whose first level also
+// holds a probe script. It shows the logo, moves on to the first level by itself, the player runs right and
+// jumps on keys typed with xdotool, the probe ends the program, and "Console.log" tells it all without an error.
+#include "RealProgram.h"
+
+#include "Core/JsonWriter.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace real_program;
+
+const char FIRST_LEVEL[] = "Meadow";
+
+// The game's data with the probe: its script, and an object running it appended to the first level.
+void prepare_working_directory(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    fs::copy("Data", work / "Data", fs::copy_options::recursive);
+    fs::copy_file("tests/fixtures/e2e/Scripts/E2EProbe.lua", work / "Data/Scripts/E2EProbe.lua");
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+
+    const fs::path levelPath = work / "Data/Levels" / (std::string(FIRST_LEVEL) + ".json");
+    rapidjson::Document level;
+    level.Parse(read_file(levelPath).c_str());
+    ASSERT_TRUE(level.IsArray());
+    rapidjson::Document probe;
+    probe.Parse(R"({"Name": "E2EProbe", "Behavior": {"BehaviorScripts": {"E2EProbe": {}}}})");
+    level.PushBack(rapidjson::Value(probe, level.GetAllocator()), level.GetAllocator());
+    std::string text;
+    ASSERT_TRUE(write_pretty_json(level, text));
+    write_file(levelPath, text);
+}
+
+struct Position {
+    bool found = false;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The position in the probe's line "E2EProbe <what> x=<x> y=<y>".
+Position reported(const std::string& log, const std::string& what) {
+    Position position;
+    const std::string key = "E2EProbe " + what + " x=";
+    const size_t at = log.find(key);
+    if (at != std::string::npos) {
+        position.found = std::sscanf(log.c_str() + at + key.size(), "%f y=%f", &position.x, &position.y) == 2;
+    }
+    return position;
+}
+
+std::string error_lines(const std::string& log) {
+    std::istringstream lines(log);
+    std::string errors;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" - ERROR: ") != std::string::npos) {
+            errors += line + "\n";
+        }
+    }
+    return errors;
+}
+
+// Each text appears, and after the one before it.
+void expect_in_order(const std::string& log, const std::vector<std::string>& texts) {
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = log.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << text;
+        from = at == std::string::npos ? from : at;
+    }
+}
+
+TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
+    if (const std::string missing = missing_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_working_directory(work.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const fs::path log = console_log(home.path());
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    // The logo moves on by itself; the probe's Init means the first level is playing.
+    const bool playing = wait_for_line(log, "E2EProbe start", std::chrono::seconds(90));
+    const std::string window = playing ? find_window(pid) : std::string();
+    const bool ran = playing && send_until(window, "keydown d sleep 1.2 keyup d", log, "E2EProbe ran right");
+    const bool jumped = ran && send_until(window, "keydown w sleep 0.15 keyup w", log, "E2EProbe landed");
+    const int status = wait_for_exit(pid, std::chrono::seconds(60));
+
+    const std::string said = read_file(log);
+    ASSERT_TRUE(playing) << said;
+    EXPECT_FALSE(window.empty()) << "no window of the program was found";
+    EXPECT_TRUE(ran) << said;
+    EXPECT_TRUE(jumped) << said;
+    EXPECT_EQ(status, 0) << said;
+
+    const Position start = reported(said, "start");
+    const Position right = reported(said, "ran right");
+    const Position peak = reported(said, "landed after a peak at");
+    ASSERT_TRUE(start.found && right.found && peak.found) << said;
+    EXPECT_GT(right.x, start.x + 9.0f);
+    EXPECT_GT(peak.y, start.y + 10.0f) << "a jump rises about two and a half times the player's height";
+    EXPECT_EQ(said.find("E2EProbe gave up"), std::string::npos);
+
+    expect_in_order(said, {"Initializing Engine", "Level \"VellicorLogo\" was loaded",
+                           "Level \"" + std::string(FIRST_LEVEL) + "\" was loaded", "E2EProbe start",
+                           "Shutting down Engine"});
+    EXPECT_EQ(error_lines(said), "");
+}
+
+} // namespace
