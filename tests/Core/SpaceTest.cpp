@@ -159,7 +159,11 @@ TEST_F(SpaceTest, UnloadDuringTheWalkEndsItSafely) {
 
 TEST_F(SpaceTest, MoveToSpaceKeepsTheScreenPose) {
     Space hud("HUD");
-    // A fake pair of cameras: the HUD shows the world at half size.
+    // A fake pair of cameras: the HUD shows the world at half size. Put back at the end, since it refers to `hud`.
+    struct SeamGuard {
+        decltype(get_camera_seam().m_carryPose) m_saved = get_camera_seam().m_carryPose;
+        ~SeamGuard() { get_camera_seam().m_carryPose = std::move(m_saved); }
+    } seamGuard;
     get_camera_seam().m_carryPose = [&hud](const Space&, const Space& to, glm::vec3& position,
                                            glm::vec2& scale) {
         const float k = &to == &hud ? 0.5f : 2.0f;
