@@ -463,7 +463,7 @@ def end_panel():
 
 
 def press_any_key():
-    return text_panel([("PRESS ANY KEY", 5, CREAM)], 420, 60)
+    return text_panel([("PRESS ANY KEY", 5, (24, 28, 46, 255))], 420, 60)
 
 
 def loading_label():

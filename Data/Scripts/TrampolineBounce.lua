@@ -1,10 +1,14 @@
--- Throws every body that lands on this trampoline back up: at least the trampoline's minPower, more the
--- faster the body fell (scaled by its power), never more than its maxPower.
-TrampolineBounce = {}
+-- Throws every body that lands on this trampoline back up: with the speed it fell at, scaled by the
+-- trampoline's power, but never slower than its minPower nor faster than its maxPower. Each trampoline of a
+-- level sets its own minPower, which the trampoline itself does not keep in the level file.
+TrampolineBounce = {
+    p_MinPower = 100.0, -- upward speed it throws at least
+}
 
 function TrampolineBounce.Init()
     TrampolineBounce.collider = parent:getCollider()
     TrampolineBounce.trampoline = parent:getTrampoline()
+    TrampolineBounce.trampoline.minPower = TrampolineBounce.p_MinPower
 end
 
 -- The trampoline sits before the bodies in its level, so its update runs while a body's old velocity is
@@ -16,8 +20,8 @@ function TrampolineBounce.Update(dt)
         if contact:collidedTop() and other:hasRigidBody() then
             local body = other:getRigidBody()
             local falling = math.max(0, -body:getOldVelocity().y)
-            local launch = trampoline.minPower + falling * trampoline.power
-            body:setYForce(math.min(trampoline.maxPower, launch), ForceMode.VELOCITY_CHANGE)
+            local launch = math.min(trampoline.maxPower, math.max(trampoline.minPower, falling * trampoline.power))
+            body:setYForce(launch, ForceMode.VELOCITY_CHANGE)
         end
     end
 end
