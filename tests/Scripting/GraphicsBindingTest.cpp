@@ -18,17 +18,6 @@
 
 namespace {
 
-struct LuaCase {
-    const char* expression;
-    const char* expected;
-};
-
-void expect_all(glue::State& lua, std::initializer_list<LuaCase> cases) {
-    for (const LuaCase& c : cases) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(lua_eval(lua, c.expression), c.expected);
-    }
-}
 
 // An object in no space: its sprite is never initialised, so no texture (and no GL) is needed.
 struct SpriteOwner {

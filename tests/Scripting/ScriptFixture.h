@@ -8,7 +8,10 @@
 
 #include "LuaGlue/Glue.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 class ScriptFixture {
@@ -42,6 +45,19 @@ inline std::string lua_eval(glue::State& lua, const std::string& expression) {
         return "error: " + result.message;
     }
     return lua.get("__result").to<std::string>().value_or("<none>");
+}
+
+// One row of a table test: a Lua expression and the text tostring gives for it.
+struct LuaCase {
+    const char* expression;
+    const char* expected;
+};
+
+inline void expect_all(glue::State& lua, std::initializer_list<LuaCase> cases) {
+    for (const LuaCase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(lua_eval(lua, c.expression), c.expected);
+    }
 }
 
 // A state with the full interface, as a Behavior builds it (table and math included).
