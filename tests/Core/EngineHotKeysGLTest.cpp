@@ -1,5 +1,6 @@
 // The engine's frame with the real window: the hot keys act on the key states of the frame before they
 // advance, and objects destroyed in a paused space are freed at the end of the frame.
+#include "../Input/FakeInputDevice.h"
 #include "../Graphics/GLTestContext.h"
 
 #include "Core/LevelMgr.h"
@@ -14,23 +15,13 @@ namespace {
 constexpr int ESCAPE = 256;
 constexpr int F11 = 300;
 
-class FakeDevice : public IInputDevice {
-public:
-    explicit FakeDevice(const std::set<int>& down) : m_down(down) {}
-    bool is_key_down(int key) const override { return m_down.count(key) > 0; }
-    bool is_button_down(int) const override { return false; }
-
-private:
-    const std::set<int>& m_down;
-};
-
 // The input manager answers from the test's key set; the window's own device comes back afterwards.
 class EngineHotKeysGLTest : public gl_test::GLTest {
 protected:
     void SetUp() override {
         gl_test::GLTest::SetUp();
         m_input.reset();
-        m_input.set_device(std::make_unique<FakeDevice>(m_down));
+        m_input.set_device(std::make_unique<FakeInputDevice>(m_down));
     }
     void TearDown() override {
         m_input.reset();

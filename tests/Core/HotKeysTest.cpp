@@ -2,6 +2,7 @@
 // answer to Escape for every case, and that answer carried out on real spaces.
 #include "Core/HotKeys.h"
 
+#include "../Input/FakeInputDevice.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -40,16 +41,6 @@ constexpr int RIGHT_ALT = 346;
 constexpr int PRESS = 1;
 constexpr int RELEASE = 0;
 
-class FakeDevice : public IInputDevice {
-public:
-    explicit FakeDevice(const std::set<int>& down) : m_down(down) {}
-    bool is_key_down(int key) const override { return m_down.count(key) > 0; }
-    bool is_button_down(int) const override { return false; }
-
-private:
-    const std::set<int>& m_down;
-};
-
 // The input singleton with a fake window and no script hooks; everything as it was afterwards.
 class HotKeyInputTest : public testing::Test {
 protected:
@@ -57,7 +48,7 @@ protected:
         m_savedHooks = m_input.get_hooks();
         m_input.get_hooks() = InputHooks();
         m_input.reset();
-        m_input.set_device(std::make_unique<FakeDevice>(m_down));
+        m_input.set_device(std::make_unique<FakeInputDevice>(m_down));
     }
     void TearDown() override {
         m_input.reset();

@@ -1,5 +1,6 @@
 // The input side of the Lua interface: the "Key" codes, the "Input" queries and lock over a driven input
 // manager, key events reaching a script handler as integers, and the "Keybinds" table over a private save folder.
+#include "FakeInputDevice.h"
 #include "Core/Log.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
@@ -19,24 +20,13 @@ namespace {
 constexpr int A = 65;
 constexpr int LMB = 0;
 
-class FakeDevice : public IInputDevice {
-public:
-    explicit FakeDevice(const std::set<int>& keys, const std::set<int>& buttons) : m_keys(keys), m_buttons(buttons) {}
-    bool is_key_down(int key) const override { return m_keys.count(key) > 0; }
-    bool is_button_down(int button) const override { return m_buttons.count(button) > 0; }
-
-private:
-    const std::set<int>& m_keys;
-    const std::set<int>& m_buttons;
-};
-
 // A bound state over the input singleton with a fake window; the singleton starts and ends clean, its hooks
 // (the Lua environment's) kept.
 class InputBindingTest : public testing::Test {
 protected:
     void SetUp() override {
         m_input.reset();
-        m_input.set_device(std::make_unique<FakeDevice>(m_keys, m_buttons));
+        m_input.set_device(std::make_unique<FakeInputDevice>(m_keys, m_buttons));
     }
     void TearDown() override {
         m_input.reset();

@@ -1,3 +1,4 @@
+#include "FakeInputDevice.h"
 #include "Input/InputMgr.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,10 @@ constexpr int A = 65;
 constexpr int B = 66;
 constexpr int LMB = 0;
 
-// What the window would answer "is it down now?" with; the test driver keeps it in step with the raw events.
+// The keys and buttons the window reports down; the test driver keeps them in step with the raw events.
 struct DownState {
     std::set<int> keys;
     std::set<int> buttons;
-};
-
-class FakeDevice : public IInputDevice {
-public:
-    explicit FakeDevice(const DownState& down) : m_down(down) {}
-    bool is_key_down(int key) const override { return m_down.keys.count(key) > 0; }
-    bool is_button_down(int button) const override { return m_down.buttons.count(button) > 0; }
-
-private:
-    const DownState& m_down;
 };
 
 // An event as the scripts would get it: 'K' key event, 'M' mouse-button event.
@@ -53,7 +44,7 @@ protected:
     void start_fresh() {
         input.reset();
         down = DownState();
-        input.set_device(std::make_unique<FakeDevice>(down));
+        input.set_device(std::make_unique<FakeInputDevice>(down.keys, down.buttons));
         InputHooks& hooks = input.get_hooks();
         hooks.m_keyEvent = [this](int key, int state) { sent.push_back({'K', key, state}); };
         hooks.m_mouseButtonEvent = [this](int button, int state) { sent.push_back({'M', button, state}); };
