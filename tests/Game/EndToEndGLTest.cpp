@@ -92,7 +92,7 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
     // The logo moves on by itself; the probe's Init means the first level is playing.
     const bool playing = wait_for_line(log, "E2EProbe start", std::chrono::seconds(90));
     const std::string window = playing ? find_window(pid) : std::string();
-    const bool ran = playing && send_until(window, "keydown d sleep 1.2 keyup d", log, "E2EProbe ran right");
+    const bool ran = playing && send_until(window, "keydown d sleep 0.6 keyup d", log, "E2EProbe ran right");
     const bool jumped = ran && send_until(window, "keydown w sleep 0.15 keyup w", log, "E2EProbe landed");
     const int status = wait_for_exit(pid, std::chrono::seconds(60));
 
@@ -105,10 +105,11 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
 
     const Position start = reported(said, "start");
     const Position right = reported(said, "ran right");
+    const Position takeOff = reported(said, "took off");
     const Position peak = reported(said, "landed after a peak at");
-    ASSERT_TRUE(start.found && right.found && peak.found) << said;
-    EXPECT_GT(right.x, start.x + 9.0f);
-    EXPECT_GT(peak.y, start.y + 10.0f) << "a jump rises about two and a half times the player's height";
+    ASSERT_TRUE(start.found && right.found && takeOff.found && peak.found) << said;
+    EXPECT_GT(right.x, start.x + 9.0f) << said;
+    EXPECT_GT(peak.y - takeOff.y, 10.0f) << "a jump rises about two and a half times the player's height\n" << said;
     EXPECT_EQ(said.find("E2EProbe gave up"), std::string::npos);
 
     expect_in_order(said, {"Initializing Engine", "Level \"VellicorLogo\" was loaded",
