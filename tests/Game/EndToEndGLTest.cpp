@@ -29,7 +29,7 @@ void prepare_working_directory(const fs::path& work) {
 
     const fs::path levelPath = work / "Data/Levels" / (std::string(FIRST_LEVEL) + ".json");
     rapidjson::Document level;
-    level.Parse(read_file(levelPath).c_str());
+    level.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
     ASSERT_TRUE(level.IsArray());
     rapidjson::Document probe;
     probe.Parse(R"({"Name": "E2EProbe", "Behavior": {"BehaviorScripts": {"E2EProbe": {}}}})");
