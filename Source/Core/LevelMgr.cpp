@@ -284,7 +284,8 @@ void LevelMgr::_ensure_directories() {
 
 bool LevelMgr::_parse_document(const std::string& text, const std::string& path,
                                rapidjson::Document& document) {
-    document.Parse(text.c_str(), text.size());
+    // Full precision: a saved double must read back as the same double, or load and save drift.
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         LOG_ERROR("Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(document.GetParseError()),
                   " (at offset ", document.GetErrorOffset(), ")");

@@ -1,7 +1,7 @@
 // The game from the outside: the real program under Xvfb, in a copy of the game's data whose first level also
 // holds a probe script. It shows the logo, moves on to the first level by itself, the player runs right and
 // jumps on keys typed with xdotool, the probe ends the program, and "Console.log" tells it all without an error.
-#include "Game/RealProgram.h"
+#include "RealProgram.h"
 
 #include "Core/JsonWriter.h"
 

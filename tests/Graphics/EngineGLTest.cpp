@@ -1,6 +1,7 @@
 // The real engine under Xvfb: a fixture level drawn through the loading screen and read back pixel by pixel,
 // the minimised frame, and the program's exit code after its window is closed.
 #include "GLTestContext.h"
+#include "RealProgram.h"
 
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
@@ -12,11 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -128,54 +124,24 @@ TEST_F(EngineGLTest, CursorImageThatCannotBeUsedKeepsTheStandardCursor) {
 }
 
 TEST_F(EngineGLTest, ProgramExitsWithZeroWhenItsWindowIsClosed) {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quillmoor";
-    if (!std::filesystem::exists(program) || std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
+    namespace rp = real_program;
+    if (!std::filesystem::exists(rp::program_path()) || std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
         GTEST_SKIP() << "needs the built program and python3";
     }
     TempFolder home;
-    const std::string homeVariable = "HOME=" + home.str();
-    const std::string documentsVariable = "XDG_DOCUMENTS_DIR=" + home.str() + "Documents";
-    std::vector<std::string> variables = {homeVariable, documentsVariable};
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        if (variable.rfind("HOME=", 0) != 0 && variable.rfind("XDG_DOCUMENTS_DIR=", 0) != 0) {
-            variables.push_back(variable);
-        }
-    }
-    std::vector<char*> environment;
-    for (std::string& variable : variables) {
-        environment.push_back(variable.data());
-    }
-    environment.push_back(nullptr);
-    std::string path = program.string();
-    char* arguments[] = {path.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
+    const pid_t pid = rp::start_program(std::filesystem::current_path(), home.path());
+    ASSERT_GT(pid, 0);
 
-    // Closed once the logo level shows, behind the loading screen.
-    const std::filesystem::path logFile = home.path() / "Documents/My Games/Quillmoor/Console.log";
-    const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (read_file(logFile).find("Level \"VellicorLogo\" was loaded") == std::string::npos &&
-           std::chrono::steady_clock::now() < shown) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(pid) + " 30";
+    // Closed once the logo level shows, behind the loading screen. Generous limits: the sanitizer build runs
+    // beside other drawing tests on a software renderer.
+    const std::filesystem::path log = rp::console_log(home.path());
+    rp::wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(90));
+    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(pid) + " 60";
     EXPECT_EQ(std::system(close.c_str()), 0) << "the program's window never showed";
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the program did not end after its window was closed";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string log = read_file(logFile);
-    EXPECT_NE(log.find("Level \"VellicorLogo\" was loaded"), std::string::npos) << log;
-    EXPECT_NE(log.find("Shutting down Engine"), std::string::npos) << log;
+    EXPECT_EQ(rp::wait_for_exit(pid, std::chrono::seconds(60)), 0) << "the program did not end cleanly";
+    const std::string said = read_file(log);
+    EXPECT_NE(said.find("Level \"VellicorLogo\" was loaded"), std::string::npos) << said;
+    EXPECT_NE(said.find("Shutting down Engine"), std::string::npos) << said;
 }
 
 } // namespace

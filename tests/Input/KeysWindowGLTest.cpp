@@ -1,7 +1,7 @@
 // The whole path of a key press in the real program under Xvfb: xdotool types into the program's window, the
 // window's callbacks feed the input manager, and a fixture script's "KeyPress" handler prints what it got to
 // "Console.log" in the save folder, then quits the program.
-#include "Game/RealProgram.h"
+#include "RealProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -181,6 +181,12 @@ TEST_F(BehaviorTest, PropertiesLoadFromAndSaveToTheLevel) {
     // Read back, the saved values are the script's again.
     load("PropsSaved");
     EXPECT_EQ(text_of(behavior_of("Hero").execute("Props.Describe")), "Bob 60 3.25 false text true");
+
+    // A double that needs all 17 digits (and that a fast parse reads one step off) reads back the same.
+    behavior_of("Hero").tell_raw("Props.p_Speed = 474.59380568556355");
+    ASSERT_TRUE(m_game.get_level_mgr()->save("PropsExact"));
+    load("PropsExact");
+    EXPECT_EQ(text_of(behavior_of("Hero").execute("Props.SpeedIsExact")), "true");
 }
 
 TEST_F(BehaviorTest, ScriptThatFailsToLoadSurvivesASave) {
