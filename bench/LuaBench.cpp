@@ -94,6 +94,27 @@ struct Movers {
     std::vector<Behavior*> behaviors;
 };
 
+// A registry reference to the state's "BenchMover.Update".
+int ref_update(lua_State* L) {
+    lua_getglobal(L, "BenchMover");
+    lua_getfield(L, -1, "Update");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    return ref;
+}
+
+// One raw protected call of each referenced "Update", as a frame would make them.
+void call_updates(const std::vector<lua_State*>& states, const std::vector<int>& updates) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        lua_State* L = states[i];
+        lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
+        lua_pushnumber(L, 1.0 / 60.0);
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+            lua_pop(L, 1);
+        }
+    }
+}
+
 // The baseline: lua_pcall of each behaviour's own "Update" function, straight from the registry.
 void BM_RawUpdateLoop(benchmark::State& state) {
     const Movers movers;
@@ -101,21 +122,11 @@ void BM_RawUpdateLoop(benchmark::State& state) {
     std::vector<int> updates;
     for (Behavior* behavior : movers.behaviors) {
         lua_State* L = behavior->get_state()->raw();
-        lua_getglobal(L, "BenchMover");
-        lua_getfield(L, -1, "Update");
-        updates.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-        lua_pop(L, 1);
+        updates.push_back(ref_update(L));
         states.push_back(L);
     }
     for (auto _ : state) {
-        for (int i = 0; i < BEHAVIOURS; ++i) {
-            lua_State* L = states[i];
-            lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
-            lua_pushnumber(L, 1.0 / 60.0);
-            if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
-                lua_pop(L, 1);
-            }
-        }
+        call_updates(states, updates);
     }
     state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
 }
@@ -129,21 +140,11 @@ void BM_RawUpdateLoopBareStates(benchmark::State& state) {
         lua_State* L = luaL_newstate();
         open_behavior_libraries(L);
         luaL_dostring(L, MOVER_SOURCE);
-        lua_getglobal(L, "BenchMover");
-        lua_getfield(L, -1, "Update");
-        updates.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-        lua_pop(L, 1);
+        updates.push_back(ref_update(L));
         states.push_back(L);
     }
     for (auto _ : state) {
-        for (int i = 0; i < BEHAVIOURS; ++i) {
-            lua_State* L = states[i];
-            lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
-            lua_pushnumber(L, 1.0 / 60.0);
-            if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
-                lua_pop(L, 1);
-            }
-        }
+        call_updates(states, updates);
     }
     for (lua_State* L : states) {
         lua_close(L);
