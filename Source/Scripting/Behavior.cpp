@@ -45,7 +45,8 @@ bool is_truthy(const glue::Value& value) {
     return type != glue::Type::nil && !(type == glue::Type::boolean && !*value.to<bool>());
 }
 
-// The string-keyed property fields of a script table, in Lua's order.
+// The string-keyed property fields of a script table, by name: Lua's own order differs from state to state,
+// and a saved level must not change when nothing in it did.
 std::vector<std::pair<std::string, glue::Value>> property_fields(const glue::Table& table) {
     std::vector<std::pair<std::string, glue::Value>> fields;
     table.for_each([&fields](const glue::Value& key, const glue::Value& value) {
@@ -56,6 +57,7 @@ std::vector<std::pair<std::string, glue::Value>> property_fields(const glue::Tab
             }
         }
     });
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return fields;
 }
 

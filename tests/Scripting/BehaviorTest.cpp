@@ -167,6 +167,12 @@ TEST_F(BehaviorTest, PropertiesLoadFromAndSaveToTheLevel) {
         EXPECT_FALSE(props.HasMember(absent)) << absent;
     }
     EXPECT_EQ(props.MemberCount(), 5u);
+    // In name order, whatever order the script's state keeps them in, so saves do not churn.
+    std::vector<std::string> order;
+    for (const auto& member : props.GetObject()) {
+        order.emplace_back(member.name.GetString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"p_Alive", "p_Health", "p_Kind", "p_Name", "p_Speed"}));
     ASSERT_TRUE(behavior["Scripts"].IsArray());
     EXPECT_STREQ(behavior["Scripts"][0].GetString(), "Helper");
 
