@@ -9,6 +9,8 @@
 #include "Physics/CollisionDetection.h"
 #include "Physics/CollisionWorld.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #ifdef QM_HAVE_BOX2D
 #include <box2d/b2_dynamic_tree.h>
@@ -188,56 +190,26 @@ BENCHMARK(BM_Box2DRebuilt)->Apply(sizes);
 BENCHMARK(BM_Box2DKept)->Apply(sizes);
 #endif
 
-// Keeps every run's time per iteration, to print the ratios once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_pairs[run.benchmark_name()] = run.counters.count("pairs") ? run.counters.at("pairs").value : -1.0;
+// The ratios of the medians, size by size.
+void print_ratios(const RatioReporter& r) {
+    std::printf("\n%-8s %6s %8s %14s %16s %14s\n", "layout", "N", "pairs", "brute/quad", "quad/b2rebuilt",
+                "quad/b2kept");
+    for (const int layout : {SPREAD, PILED}) {
+        for (const int count : {64, 512, 4096, 16384}) {
+            const std::string args = "/" + std::to_string(count) + "/" + std::to_string(layout);
+            const double pairs = r.counter("BM_QuadTreePass" + args, "pairs");
+            const double rebuiltPairs = r.counter("BM_Box2DRebuilt" + args, "pairs");
+            const bool same = pairs == r.counter("BM_BruteForce" + args, "pairs") &&
+                              (rebuiltPairs < 0 || pairs == rebuiltPairs);
+            std::printf("%-8s %6d %8.0f%s %13.1fx %15.2fx %13.2fx\n", LAYOUT_NAMES[layout], count, pairs,
+                        same ? " " : "!", r.ratio("BM_BruteForce" + args, "BM_QuadTreePass" + args),
+                        r.ratio("BM_QuadTreePass" + args, "BM_Box2DRebuilt" + args),
+                        r.ratio("BM_QuadTreePass" + args, "BM_Box2DKept" + args));
         }
     }
-
-    void print_ratios() const {
-        std::printf("\n%-8s %6s %8s %14s %16s %14s\n", "layout", "N", "pairs", "brute/quad", "quad/b2rebuilt",
-                    "quad/b2kept");
-        for (const int layout : {SPREAD, PILED}) {
-            for (const int count : {64, 512, 4096, 16384}) {
-                const std::string args = "/" + std::to_string(count) + "/" + std::to_string(layout);
-                const double quad = _time("BM_QuadTreePass" + args);
-                const double pairs = _pairs("BM_QuadTreePass" + args);
-                const bool same = pairs == _pairs("BM_BruteForce" + args) &&
-                                  (_pairs("BM_Box2DRebuilt" + args) < 0 || pairs == _pairs("BM_Box2DRebuilt" + args));
-                std::printf("%-8s %6d %8.0f%s %13.1fx %15.2fx %13.2fx\n", LAYOUT_NAMES[layout], count, pairs,
-                            same ? " " : "!", _time("BM_BruteForce" + args) / quad,
-                            quad / _time("BM_Box2DRebuilt" + args), quad / _time("BM_Box2DKept" + args));
-            }
-        }
-        std::printf("(! marks a size where the baselines found a different number of pairs)\n");
-    }
-
-private:
-    double _time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-    double _pairs(const std::string& name) const {
-        const auto it = m_pairs.find(name);
-        return it == m_pairs.end() ? -1.0 : it->second;
-    }
-
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_pairs;
-};
+    std::printf("(! marks a size where the baselines found a different number of pairs)\n");
+}
 
 }   // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }

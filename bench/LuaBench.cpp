@@ -10,6 +10,8 @@
 
 #include "LuaGlue/Glue.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 #include <rapidjson/document.h>
@@ -17,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,36 +163,6 @@ void BM_BehaviorUpdate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * BEHAVIOURS);
 }
 
-// Keeps each run's time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // With --benchmark_repetitions the medians are compared.
-    void print_ratio(const char* what, const std::string& engine, const std::string& baseline, double goal) {
-        const double engineTime = _time(engine);
-        const double baselineTime = _time(baseline);
-        if (engineTime > 0.0 && baselineTime > 0.0) {
-            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, engineTime / baselineTime, goal);
-        }
-    }
-
-private:
-    double _time(const std::string& name) const {
-        for (const std::string& key : {name + "_median", name}) {
-            if (const auto it = m_times.find(key); it != m_times.end()) {
-                return it->second;
-            }
-        }
-        return 0.0;
-    }
-
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -201,14 +172,16 @@ BENCHMARK(BM_RawUpdateLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawUpdateLoopBareStates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BehaviorUpdate)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("Bound state", "BM_BoundState", "BM_BareState", 4.0);
-    reporter.print_ratio("Update on 1000 behaviours", "BM_BehaviorUpdate", "BM_RawUpdateLoop", 1.5);
-    reporter.print_ratio("Update on 1000 behaviours, against bare states", "BM_BehaviorUpdate",
-                         "BM_RawUpdateLoopBareStates", 1.5);
-    benchmark::Shutdown();
-    return 0;
+// The ratios of the medians (run with --benchmark_repetitions=N on a busy machine) against their goals.
+void print_ratios(const RatioReporter& r) {
+    const auto print = [&r](const char* what, const char* engine, const char* baseline, double goal) {
+        if (const double ratio = r.ratio(engine, baseline); ratio > 0.0) {
+            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, ratio, goal);
+        }
+    };
+    print("Bound state", "BM_BoundState", "BM_BareState", 4.0);
+    print("Update on 1000 behaviours", "BM_BehaviorUpdate", "BM_RawUpdateLoop", 1.5);
+    print("Update on 1000 behaviours, against bare states", "BM_BehaviorUpdate", "BM_RawUpdateLoopBareStates", 1.5);
 }
+
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }

@@ -4,12 +4,13 @@
 // Prints the time ratios at the end.
 #include "LuaGlue/Glue.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
-#include <algorithm>
+#include <utility>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -338,57 +339,23 @@ BENCHMARK(BM_BoundMethodCall);
 BENCHMARK(BM_RawFieldRead);
 BENCHMARK(BM_BoundFieldRead);
 
-// Keeps every run's time per iteration, to print the ratios of the medians once all have run (run with
-// --benchmark_repetitions=N on a busy machine).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-            }
+
+// The ratios of the medians (run with --benchmark_repetitions=N on a busy machine), binding / raw C API.
+void print_ratios(const RatioReporter& r) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_BoundState", "BM_BareState"},
+        {"BM_BoundUpdate/1000", "BM_RawUpdate/1000"},
+        {"BM_BoundMethodCall", "BM_RawMethodCall"},
+        {"BM_BoundFieldRead", "BM_RawFieldRead"},
+    };
+    std::printf("\nRatios of the medians (binding / raw C API):\n");
+    for (const auto& [bound, raw] : pairs) {
+        if (const double ratio = r.ratio(bound, raw); ratio > 0.0) {
+            std::printf("  %-22s %.2fx\n", bound, ratio);
         }
     }
-
-    void print_ratios() const {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_BoundState", "BM_BareState"},
-            {"BM_BoundUpdate/1000", "BM_RawUpdate/1000"},
-            {"BM_BoundMethodCall", "BM_RawMethodCall"},
-            {"BM_BoundFieldRead", "BM_RawFieldRead"},
-        };
-        std::printf("\nRatios of the medians (binding / raw C API):\n");
-        for (const auto& [bound, raw] : pairs) {
-            const double b = median(bound);
-            const double r = median(raw);
-            if (b > 0.0 && r > 0.0) {
-                std::printf("  %-22s %.2fx\n", bound, b / r);
-            }
-        }
-    }
-
-private:
-    double median(const std::string& name) const {
-        const auto it = m_times.find(name);
-        if (it == m_times.end() || it->second.empty()) {
-            return 0.0;
-        }
-        std::vector<double> times = it->second;
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-        return times[times.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> m_times;
-};
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
