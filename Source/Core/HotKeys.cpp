@@ -5,13 +5,9 @@
 #include "Core/Space.h"
 #include "Input/InputMgr.h"
 
-namespace {
+#include <GLFW/glfw3.h>
 
-constexpr int KEY_ESCAPE = 256;
-constexpr int KEY_ENTER = 257;
-constexpr int KEY_F11 = 300;
-constexpr int KEY_LEFT_ALT = 342;
-constexpr int KEY_RIGHT_ALT = 346;
+namespace {
 
 const std::string PAUSE_LEVEL = "PauseLevel";
 const std::string OPTIONS_MENU = "OptionsMenu";
@@ -42,12 +38,12 @@ EscapeEffect without_player(const std::string& pauseLevel) {
 } // namespace
 
 bool HotKeys::wants_fullscreen_toggle(const InputMgr& input) {
-    const bool altHeld = input.key_down(KEY_LEFT_ALT) || input.key_down(KEY_RIGHT_ALT);
-    return (altHeld && input.key_pressed(KEY_ENTER)) || input.key_pressed(KEY_F11);
+    const bool altHeld = input.key_down(GLFW_KEY_LEFT_ALT) || input.key_down(GLFW_KEY_RIGHT_ALT);
+    return (altHeld && input.key_pressed(GLFW_KEY_ENTER)) || input.key_pressed(GLFW_KEY_F11);
 }
 
 bool HotKeys::wants_escape(const InputMgr& input) {
-    return input.key_pressed(KEY_ESCAPE);
+    return input.key_pressed(GLFW_KEY_ESCAPE);
 }
 
 EscapeEffect HotKeys::decide_escape(bool playerPresent, const std::string& pauseLevel) {
