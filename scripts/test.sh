@@ -14,7 +14,7 @@ run_suite() {
   "$root/scripts/build.sh" "$dir" "$@"
   echo "== tests in $dir"
   # Leaks are checked where only our code runs; the GL driver keeps allocations of its own until exit.
-  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 300 -j "$(nproc)" -LE gl)
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 300 -j "${QM_JOBS:-$(nproc)}" -LE gl)
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L gl --no-tests=ignore)
 }
 
