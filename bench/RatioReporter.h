@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,6 +63,15 @@ private:
     std::map<std::string, std::vector<Run>> m_runs;
     std::map<std::string, Run> m_medians;
 };
+
+// One goal line in the form every benchmark prints: "GOAL <what>: <ratio>x (goal <= <bar>x) met" or "NOT MET";
+// `at_most` false turns the goal into ">=". A ratio of 0 (a side did not run) is never met.
+inline bool print_goal(const std::string& what, double ratio, double bar, bool at_most = true) {
+    const bool met = ratio > 0.0 && (at_most ? ratio <= bar : ratio >= bar);
+    std::printf("GOAL %s: %.2fx (goal %s %.2fx) %s\n", what.c_str(), ratio, at_most ? "<=" : ">=", bar,
+        met ? "met" : "NOT MET");
+    return met;
+}
 
 // Runs the benchmarks the command line asks for, then `print_ratios` with what they measured.
 inline int run_with_ratios(int argc, char** argv, const std::function<void(const RatioReporter&)>& print_ratios) {
