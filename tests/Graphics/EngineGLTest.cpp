@@ -17,24 +17,9 @@
 namespace {
 
 using gl_test::read_pixel;
+using gl_test::run_frames;
 
 constexpr glm::ivec3 BACKGROUND(238, 177, 120);
-
-// Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
-void run_frames(Engine& engine, int frames) {
-    double now = 0.0;
-    int readings = 0;
-    engine.set_clock([&] {
-        if (++readings > frames) {
-            engine.quit();
-        }
-        return now += 1.0 / 30.0;
-    });
-    engine.m_running = true;
-    engine.run();
-    engine.set_clock(nullptr);
-    engine.m_running = true;
-}
 
 void expect_colour(glm::ivec2 pixel, glm::ivec3 expected, const char* what) {
     const glm::ivec3 actual = read_pixel(pixel.x, pixel.y);

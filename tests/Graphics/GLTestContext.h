@@ -88,6 +88,22 @@ private:
     std::unique_ptr<LogCapture> m_log;   // made after the engine's own console
 };
 
+// Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
+inline void run_frames(Engine& engine, int frames) {
+    double now = 0.0;
+    int readings = 0;
+    engine.set_clock([&] {
+        if (++readings > frames) {
+            engine.quit();
+        }
+        return now += 1.0 / 30.0;
+    });
+    engine.m_running = true;
+    engine.run();
+    engine.set_clock(nullptr);
+    engine.m_running = true;
+}
+
 // RGB of the pixel at window coordinates (origin top-left) of the framebuffer bound for reading.
 inline glm::ivec3 read_pixel(int x, int y) {
     unsigned char rgba[4] = {};
