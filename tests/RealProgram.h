@@ -132,6 +132,17 @@ inline bool send_until(const std::string& window, const std::string& commands, c
     return false;
 }
 
+// A working directory holding a copy of the fixture folder `data` as "Data", with the real shaders, assets,
+// loading screen and default key bindings beside it.
+inline void prepare_fixture_directory(const fs::path& data, const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    fs::copy(data, work / "Data", fs::copy_options::recursive);
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
+    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
 // The log's ERROR lines, one a line; empty when there are none.
 inline std::string error_lines(const std::string& log) {
     std::istringstream lines(log);

@@ -88,6 +88,27 @@ private:
     std::unique_ptr<LogCapture> m_log;   // made after the engine's own console
 };
 
+// Draws into a window-sized target of its own, cleared black, with the interface camera (12 pixels a unit,
+// origin at the centre) current.
+class TargetGLTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
+        m_target.bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Camera::set_current(1);
+    }
+    void TearDown() override {
+        Camera::set_current(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLTest::TearDown();
+    }
+
+    Framebuffer m_target;
+};
+
 // Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
 inline void run_frames(Engine& engine, int frames) {
     double now = 0.0;

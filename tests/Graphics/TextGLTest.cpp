@@ -51,27 +51,20 @@ struct TextOwner {
 
 // The tests run in a folder of their own holding DejaVu Sans under its own name and as "Shared", which no
 // other test loads.
-class TextGLTest : public gl_test::GLTest {
+class TextGLTest : public gl_test::TargetGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        TargetGLTest::SetUp();
         const fs::path fonts = m_work.path() / "Assets/UI/Fonts";
         fs::create_directories(fonts);
         fs::copy_file(DEJAVU, fonts / "DejaVuSans.ttf");
         fs::copy_file(DEJAVU, fonts / "Shared.ttf");
         m_repository = fs::current_path();
         fs::current_path(m_work.path());
-        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
-        m_target.bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Camera::set_current(1);
     }
     void TearDown() override {
-        Camera::set_current(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         fs::current_path(m_repository);
-        GLTest::TearDown();
+        TargetGLTest::TearDown();
     }
 
     // Red pixels of a framebuffer (by default the test's target) inside and outside a pixel box (top-left
@@ -100,7 +93,6 @@ protected:
 
     TempFolder m_work;
     fs::path m_repository;
-    Framebuffer m_target;
 };
 
 TEST_F(TextGLTest, GlyphsAndTheirMetrics) {

@@ -11,15 +11,6 @@ namespace {
 
 using namespace real_program;
 
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("tests/fixtures/text_window/Data", work / "Data", fs::copy_options::recursive);
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
-    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
-    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
-}
-
 struct Counts {
     int red = 0;
     int blue = 0;
@@ -63,7 +54,7 @@ TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
     }
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    prepare_fixture_directory("tests/fixtures/text_window/Data", work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
