@@ -17,7 +17,6 @@
 namespace {
 
 using gl_test::read_pixel;
-using gl_test::run_frames;
 
 constexpr glm::ivec3 BACKGROUND(238, 177, 120);
 
@@ -39,7 +38,7 @@ TEST_F(EngineGLTest, FixtureLevelShowsItsSpritesAfterTheLoadingScreen) {
     ASSERT_EQ(Window::get_instance().get_height(), 1080);
     LevelMgr::set_data_folder("tests/Graphics/fixtures");
     engine.m_gameSpace.get_level_mgr()->load(true, "SpriteFixture");
-    run_frames(engine, 12);
+    gl_test::run_until_loaded(engine);
     LevelMgr::set_data_folder("Data");
 
     EXPECT_FALSE(TextureMgr::get_instance().is_preloading());

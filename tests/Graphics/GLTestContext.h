@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Engine.h"
+#include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/TextureMgr.h"
@@ -123,6 +124,17 @@ inline void run_frames(Engine& engine, int frames) {
     engine.run();
     engine.set_clock(nullptr);
     engine.m_running = true;
+}
+
+// Runs frames until the texture preloader is done and the game space served its level request, then a few
+// more: how long preloading takes depends on the machine (each frame loads for a frame's time).
+inline void run_until_loaded(Engine& engine, int limit = 2000) {
+    for (int frame = 0; frame < limit && (TextureMgr::get_instance().is_preloading() ||
+                                          engine.m_gameSpace.get_level_mgr()->is_pending());
+         ++frame) {
+        run_frames(engine, 1);
+    }
+    run_frames(engine, 3);
 }
 
 // RGB of the pixel at window coordinates (origin top-left) of the framebuffer bound for reading.

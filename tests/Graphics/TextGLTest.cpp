@@ -235,7 +235,7 @@ TEST_F(TextGLTest, LevelTextIsRedInsideItsBoxAndNowhereElse) {
     Engine& engine = Engine::get_instance();
     LevelMgr::set_data_folder("tests/Graphics/fixtures");
     engine.m_gameSpace.get_level_mgr()->load(true, "TextFixture");
-    gl_test::run_frames(engine, 12);
+    gl_test::run_until_loaded(engine);
     LevelMgr::set_data_folder("Data");
     ASSERT_EQ(engine.m_gameSpace.get_level_mgr()->get_current_level(), "TextFixture");
 
