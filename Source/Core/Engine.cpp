@@ -14,6 +14,7 @@
 #include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
+#include "Input/Slider.h"
 #include "Input/InputLogger.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
@@ -297,6 +298,7 @@ void Engine::shutdown() {
     // The input device asks the window about keys: it must not outlive it.
     InputMgr::get_instance().set_device(nullptr);
     SpriteText::release_fonts();
+    Slider::release_shared();
     Graphics::get_instance().shutdown();
     TextureMgr::get_instance().shutdown();
     Mesh::release_shared();

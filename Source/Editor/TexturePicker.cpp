@@ -1,0 +1,44 @@
+#include "Editor/TexturePicker.h"
+
+#include "Core/Utils.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+const char* const TEXTURE_FOLDER = "Assets/Textures/";
+}
+
+std::vector<std::string> texture_choices(const std::string& folder, const std::string& filter) {
+    std::vector<std::string> names;
+    const std::string wanted = to_lower(filter);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file.find(".png") != std::string::npos && to_lower(file).find(wanted) != std::string::npos) {
+            names.push_back(file.substr(0, file.size() - 4));
+        }
+    }
+    return names;
+}
+
+bool texture_picker(const std::string& label, std::string& name) {
+    ImGui::PushID(label.c_str());
+    bool changed = ImGui::InputText((label + " Texture").c_str(), &name);
+    if (ImGui::TreeNode("Textures")) {
+        ImGui::BeginChild((label + " Texture Files").c_str(), ImVec2(0.0f, 120.0f));
+        for (const std::string& choice : texture_choices(TEXTURE_FOLDER, name)) {
+            if (ImGui::Selectable(choice.c_str())) {
+                name = choice;
+                changed = true;
+            }
+        }
+        ImGui::EndChild();
+        ImGui::TreePop();
+    }
+    ImGui::PopID();
+    return changed;
+}
