@@ -25,13 +25,15 @@ std::string level_text(int objects, bool colliders) {
     text << "[{\"Type\": \"Physics Config\", \"Gravity\": 400}";
     for (int i = 0; i < objects; ++i) {
         text << ",{\"Name\": \"o" << i << "\", \"Transform\": {\"Translation\": [" << i << ", " << (i % 7)
-             << ", " << (i % 5) << "], \"Scale\": [1, 1], \"Rotation\": 0}";
+             << ", " << (i % 5) << "], \"Scale\": [1, 1], \"Rotation\": 0";
+        if (!colliders && i % 4 == 0) {
+            text << ", \"Children\": [{\"Name\": \"c" << i
+                 << "\", \"Transform\": {\"Translation\": [0, 1, 0.5], \"Scale\": [1, 1], \"Rotation\": 0}}]";
+        }
+        text << "}";
         if (colliders) {
             text << ", \"BoxCollider\": {\"Scale\": [1, 1], \"Offset\": [0, 0], \"CollisionLayer\": " << (i % 3)
                  << ", \"Ghost\": false, \"OneWay\": false}";
-        } else if (i % 4 == 0) {
-            text << ", \"Children\": [{\"Name\": \"c" << i
-                 << "\", \"Transform\": {\"Translation\": [0, 1, 0.5], \"Scale\": [1, 1], \"Rotation\": 0}}]";
         }
         text << "}";
     }

@@ -274,8 +274,8 @@ BENCHMARK(BM_BehaviorUpdate)->Unit(benchmark::kMicrosecond);
 // The goals, from the medians (run with --benchmark_repetitions=N on a busy machine).
 void print_goals(const RatioReporter& r) {
     print_goal("bound state against a bare state, time", r.ratio("BM_BoundState", "BM_BareState"), 2.0);
-    const double bound = r.counter("BM_BoundStateMemory", "bytes");
-    const double bare = r.counter("BM_BareStateMemory", "bytes");
+    const double bound = r.counter("BM_BoundStateMemory/iterations:1", "bytes");
+    const double bare = r.counter("BM_BareStateMemory/iterations:1", "bytes");
     std::printf("memory kept per state: bound %.1f KB, bare %.1f KB\n", bound / 1024.0, bare / 1024.0);
     print_goal("bound state, KB kept per state", bound > 0.0 ? bound / 1024.0 : 0.0, 48.0);
     print_goal("Update on 1000 behaviours against the raw lua_pcall loop",

@@ -47,9 +47,9 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     // Normally disabled (and out of its world) long before; a collider destroyed while listed must not stay
-    // behind as a dangling entry. Its siblings may already be gone, so the tree is rebuilt later, not now.
+    // behind as a dangling entry.
     if (m_world) {
-        m_world->remove(*this, false);
+        m_world->remove(*this);
     }
 }
 
@@ -105,7 +105,7 @@ void Collider::on_enable() {
 
 void Collider::on_disable() {
     if (m_world) {
-        m_world->remove(*this, true);
+        m_world->remove(*this);
     }
     m_collisions.clear();
 }

@@ -75,23 +75,20 @@ bool CollisionWorld::add(Collider& collider) {
         collider.m_world->remove(collider);
     }
     collider.m_world = this;
+    collider.m_listIndex = m_colliders.size();
     m_colliders.push_back(&collider);
     return true;
 }
 
-void CollisionWorld::remove(Collider& collider, bool rebuildNow) {
-    const auto it = std::find(m_colliders.begin(), m_colliders.end(), &collider);
-    if (it == m_colliders.end()) {
+void CollisionWorld::remove(Collider& collider) {
+    if (collider.m_world != this) {
         return;
     }
     collider.m_world = nullptr;
     collider.m_treeIndex = -1;
-    // The tree and the pass index the list: during a pass the entry only empties.
-    *it = nullptr;
+    // The tree and the pass index the list: the entry only empties, and the list closes up at the next rebuild.
+    m_colliders[collider.m_listIndex] = nullptr;
     m_stale = true;
-    if (rebuildNow && !m_passRunning) {
-        rebuild();
-    }
 }
 
 void CollisionWorld::add_object(const Object& object) {
@@ -103,21 +100,16 @@ void CollisionWorld::add_object(const Object& object) {
 }
 
 void CollisionWorld::remove_object(const Object& object) {
-    bool removed = false;
-    for (Collider*& collider : m_colliders) {
-        if (collider && collider->get_owner() == &object) {
-            collider->m_world = nullptr;
-            collider->m_treeIndex = -1;
-            collider = nullptr;
-            removed = true;
+    for (const auto& [id, component] : object.get_components()) {
+        if (component->get_group_id() == Collider::static_group_id()) {
+            remove(static_cast<Collider&>(*component));
         }
     }
-    if (removed) {
-        m_stale = true;
-        if (!m_passRunning) {
-            rebuild();
-        }
-    }
+}
+
+const std::vector<Collider*>& CollisionWorld::get_colliders() {
+    _rebuild_if_stale();
+    return m_colliders;
 }
 
 bool CollisionWorld::contains(const Collider& collider) const {
@@ -149,6 +141,9 @@ void CollisionWorld::_rebuild_if_stale() {
 
 void CollisionWorld::_compact() {
     std::erase(m_colliders, nullptr);
+    for (size_t i = 0; i < m_colliders.size(); ++i) {
+        m_colliders[i]->m_listIndex = i;
+    }
 }
 
 void CollisionWorld::_announce(Collider& collider, CollisionData record) {

@@ -29,9 +29,10 @@ public:
 
     // Lists the collider (after the others); false when it is listed already.
     bool add(Collider& collider);
-    // Takes the collider out of the list; when it was there and `rebuildNow`, the tree is rebuilt at once,
-    // otherwise before its next use. During a pass the entry is only emptied and the pass skips it.
-    void remove(Collider& collider, bool rebuildNow = true);
+    // Takes the collider out of the list: its entry empties at once (the pass and every query skip it), and the
+    // list closes up and the tree is rebuilt once, before the tree or the list is next read. Nothing is
+    // searched, so clearing a whole space stays linear.
+    void remove(Collider& collider);
     // Lists the enabled colliders of an object that joined this space with its components already enabled.
     void add_object(const Object& object);
     // Takes the colliders of an object that left the space's list out of the collider list.
@@ -43,7 +44,8 @@ public:
     // The quadtree's outline, while the editor's "Quad Tree" switch is on.
     void debug_draw() const;
 
-    const std::vector<Collider*>& get_colliders() const { return m_colliders; }
+    // In list order; closed up first unless a pass runs (then a collider that left shows as null).
+    const std::vector<Collider*>& get_colliders();
     const QuadTree& get_tree() const { return m_tree; }
 
 private:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -230,4 +232,35 @@ TEST(CollisionWorld, TileMapsCollideThroughTheirTiles) {
     auto shapeless = odd->add_component<Shapeless>();
     EXPECT_FALSE(check_collision(glm::vec2(0, 0), *shapeless).has_value());
     EXPECT_TRUE(log.contains("Collision check between point and unsupported collider!"));
+}
+
+TEST(CollisionWorld, CollidersThatLeaveAreGoneFromListAndProbesAtOnceAndTheRestKeepTheirOrder) {
+    PhysicsScene scene;
+    std::vector<std::shared_ptr<Object>> boxes;
+    for (int i = 0; i < 5; ++i) {
+        boxes.push_back(scene.box("B" + std::to_string(i), {10.0f * static_cast<float>(i), 0, 0}, {2, 2}, i));
+    }
+    scene.step();
+    PhysicsScene::collider(*boxes[1]).set_enabled(false);
+    boxes[3]->destroy();
+    std::vector<Collider*> found;
+    scene.world().query_point({10, 0}, found);
+    scene.world().query_point({30, 0}, found);
+    for (const Collider* collider : found) {
+        EXPECT_NE(collider->get_owner()->get_name(), "B1") << "a disabled collider is never probed";
+        EXPECT_NE(collider->get_owner()->get_name(), "B3") << "a destroyed collider is never probed";
+    }
+    std::vector<std::string> listed;
+    for (const Collider* collider : scene.world().get_colliders()) {
+        listed.push_back(collider->get_owner()->get_name());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"B0", "B2", "B4"}));
+
+    // Back on: after the others, and found again from the next pass on.
+    PhysicsScene::collider(*boxes[1]).set_enabled(true);
+    EXPECT_EQ(scene.world().get_colliders().back(), &PhysicsScene::collider(*boxes[1]));
+    scene.step();
+    found.clear();
+    scene.world().query_point({10, 0}, found);
+    EXPECT_EQ(std::count(found.begin(), found.end(), &PhysicsScene::collider(*boxes[1])), 1);
 }
