@@ -155,6 +155,13 @@ BoxShape Collider::get_box() const {
     return {get_centre(), get_calculated_size(), transform ? transform->get_world_rotation() : 0.0f};
 }
 
+void Collider::set_collision_layer(int layer) {
+    m_collisionLayer = layer;
+    if (m_world) {
+        m_world->layer_changed(*this);
+    }
+}
+
 Transform* Collider::get_transform() const {
     const Object* owner = get_owner();
     if (!owner) {

@@ -70,7 +70,7 @@ public:
     bool is_one_way() const { return m_oneWay; }
     void set_one_way(bool oneWay) { m_oneWay = oneWay; }
     int get_collision_layer() const { return m_collisionLayer; }
-    void set_collision_layer(int layer) { m_collisionLayer = layer; }
+    void set_collision_layer(int layer);
 
     // The contacts of the last pass, readable until the next pass of the same world.
     const std::vector<CollisionData>& get_colliding_with() const { return m_collisions; }

@@ -39,6 +39,9 @@ public:
     void remove_object(const Object& object);
     bool contains(const Collider& collider) const;
 
+    // A listed collider's layer changed: the pass reads it from the world's copy.
+    void layer_changed(const Collider& collider);
+
     // The colliders stored in the tree leaf holding `point`, in leaf order (repeats possible).
     void query_point(glm::vec2 point, std::vector<Collider*>& out);
     // The quadtree's outline, while the editor's "Quad Tree" switch is on.
@@ -59,11 +62,17 @@ private:
 
     std::vector<Collider*> m_colliders;   // in the order they were enabled; null: left during this pass
     QuadTree m_tree;
-    // By tree item: each collider's bounds, and where it can reach, kept current through the pass (responses
-    // move their own objects) so that a candidate pair is only tested when the two could touch. The results
-    // are those of testing every candidate.
-    std::vector<Aabb> m_bounds;
-    std::vector<Aabb> m_reach;
+    // What the candidate loop reads of each tree item, side by side, so that most candidates end without
+    // touching their collider: where it can reach (kept current through the pass, since responses move their
+    // own objects; a pair is only tested when the two could touch), its layer and its object.
+    struct Candidate {
+        Aabb m_reach;
+        const Object* m_owner = nullptr;
+        int m_layer = 0;
+    };
+    void _refresh_item(const Collider& collider);
+
+    std::vector<Candidate> m_candidates;  // by tree item
     std::vector<int> m_neighbours;        // scratch of one query
     std::vector<int> m_points;            // scratch of one point query
     bool m_passRunning = false;
