@@ -49,6 +49,12 @@ std::shared_ptr<Object> ObjectMgr::find_object(const Object* object) const {
 void ObjectMgr::update() {
     m_walking = true;
     for (size_t i = 0; i < m_objects.size();) {
+        // Nothing of an object without updates runs, so nothing can take it out of the list or destroy it.
+        if (!m_objects[i]->has_updaters()) {
+            m_objects[i]->m_destroyRequested = 0;
+            ++i;
+            continue;
+        }
         // Held for its whole pass: its own update may take it out of the list.
         const std::shared_ptr<Object> object = m_objects[i];
         object->m_destroyRequested = 0;
