@@ -518,7 +518,7 @@ def resolution(label, fill):
 
 def menu_panel():
     c = Canvas(256, 256)
-    c.rect(0, 0, 255, 255, (24, 28, 46, 230), radius=32)
+    c.rect(0, 0, 255, 255, (24, 28, 46, 255), radius=32)
     return c
 
 

@@ -111,6 +111,19 @@ TEST_F(ButtonGLTest, PressOnReleaseOffClicksThenLeavesWithoutACall) {
     EXPECT_EQ(number(*m_play, "calls"), 0);
 }
 
+// Resume empties the pause space from inside that space's update, from the button being updated.
+TEST_F(ButtonGLTest, FunctionEmptyingItsOwnSpaceIsSafe) {
+    script(*m_play, "function Pressed() Space.pause():unloadLevel() end");
+    cursor_at({0, 10});
+    mouse(true);
+    frame();
+    mouse(false);
+    frame();
+    frame();
+    EXPECT_TRUE(m_space.get_object_mgr()->get_objects().empty());
+    frame();
+}
+
 TEST_F(ButtonGLTest, PressOffReleaseOnNeitherClicksNorCalls) {
     cursor_at({40, 30});
     mouse(true);
