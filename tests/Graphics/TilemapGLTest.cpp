@@ -16,24 +16,14 @@ const char* const SHEET = "tests/Graphics/fixtures/tile_sheet.png";
 // The colour of sheet cell i in the fixture.
 glm::ivec3 cell_colour(int i) { return {i * 16, 255 - i * 16, (i * 97) % 256}; }
 
-class TilemapGLTest : public gl_test::GLTest {
+class TilemapGLTest : public gl_test::TargetGLTest {
 protected:
+    // Each tile of this 80 x 80 map is 240 pixels across.
     void SetUp() override {
-        GLTest::SetUp();
-        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
-        m_target.bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Camera::set_current(1);
-        // Camera 1 shows 12 pixels per world unit: each tile of this 80 x 80 map is 240 pixels across.
+        TargetGLTest::SetUp();
         m_object->add_component<Transform>(glm::vec3(0.0f), glm::vec2(80.0f));
         m_map = m_object->add_component<Tilemap>();
         m_map->set_size({4, 4});
-    }
-    void TearDown() override {
-        Camera::set_current(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        GLTest::TearDown();
     }
 
     glm::ivec3 tile_centre_pixel(int x, int y) {
@@ -41,7 +31,6 @@ protected:
         return gl_test::read_pixel(960 + 12 * (-30 + 20 * x), 540 - 12 * (-30 + 20 * y));
     }
 
-    Framebuffer m_target;
     std::shared_ptr<Object> m_object = std::make_shared<Object>("Tiles");
     std::shared_ptr<Tilemap> m_map;
 };
