@@ -52,6 +52,15 @@ inline std::string missing_requirements() {
     return {};
 }
 
+// The same, for a test that also reads the screen back (through xwd).
+inline std::string missing_screen_requirements() {
+    std::string output;
+    if (std::string missing = missing_requirements(); !missing.empty()) {
+        return missing;
+    }
+    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
+}
+
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 

@@ -104,22 +104,25 @@ void Slider::link() {
     m_transform = weak_component_of<Transform>(get_owner());
     if (const std::shared_ptr<Transform> transform = m_transform.lock()) {
         m_knob.set_parent_runtime(transform, false);
-        _place_knob(0.0f);
+        m_knob.set_position({m_value - 0.5f, 0.0f, 0.0f});
+        _place_knob(*transform, 0.0f);
     }
     m_behavior = weak_component_of<Behavior>(get_owner());
-    if (!m_behavior.expired()) {
-        _call_init();
+    if (const std::shared_ptr<Behavior> behavior = m_behavior.lock()) {
+        _call_init(*behavior);
     }
 }
 
-void Slider::_place_knob(float depth) {
-    const std::shared_ptr<Transform> transform = m_transform.lock();
-    if (!transform) {
-        return;
+void Slider::_place_knob(const Transform& transform, float depth) {
+    // Set only on a change: a set marks the knob's matrix for recomputing.
+    const glm::vec3 position(m_value - 0.5f, 0.0f, depth);
+    if (m_knob.get_position() != position) {
+        m_knob.set_position(position);
     }
-    m_knob.set_position({m_value - 0.5f, 0.0f, depth});
-    const float size = m_knobScale * transform->get_world_scale().y;
-    m_knob.set_world_scale({size, size});
+    const float size = m_knobScale * transform.get_world_scale().y;
+    if (m_knob.get_world_scale() != glm::vec2(size)) {
+        m_knob.set_world_scale({size, size});
+    }
 }
 
 bool Slider::is_mouse_over() const {
@@ -139,59 +142,70 @@ std::optional<float> Slider::drag_value(float cursorX, float centreX, float widt
 void Slider::update() {
     const InputMgr& input = InputMgr::get_instance();
     // 1. A press over the slider or its knob starts a drag; the release ends it even with dragging disabled.
-    if (m_dragEnabled && is_mouse_over() && input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
+    if (m_dragEnabled && input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT) && is_mouse_over()) {
         m_dragging = true;
     } else if (input.mouse_released(GLFW_MOUSE_BUTTON_LEFT)) {
         m_dragging = false;
     }
     // 2. The script's value replaces ours.
-    _call_init();
+    const std::shared_ptr<Behavior> behavior = m_behavior.lock();
+    if (behavior) {
+        _call_init(*behavior);
+    }
     // 3. A drag follows the cursor's x and tells the script.
     const std::shared_ptr<Transform> transform = m_transform.lock();
+    if (!transform) {
+        return;
+    }
     Camera* camera = Camera::get_current();
-    if (m_dragging && transform && camera) {
+    if (m_dragging && camera) {
         const glm::vec3 position = transform->get_world_position();
         const glm::vec2 scale = transform->get_world_scale();
         const float centre = camera->world_to_screen(position).x;
         const float width = camera->world_to_screen_size(scale.x, scale.y, position.z).x;
         if (const std::optional<float> value = drag_value(input.get_mouse_pos().x, centre, width)) {
             m_value = *value;
-            _call_lua(m_functionName + "_Update", m_value);
+            if (behavior) {
+                _call_lua(*behavior, _script_names().second, m_value);
+            }
         }
     }
     // 4. The knob sits at the value, in front of the bar.
-    _place_knob(0.1f);
+    _place_knob(*transform, 0.1f);
 }
 
-void Slider::_call_init() {
-    if (const std::optional<double> result = _call_lua(m_functionName + "_Init", m_value)) {
+const std::pair<std::string, std::string>& Slider::_script_names() const {
+    // Made again only when the function name changed: two calls every update would build them each time.
+    if (m_scriptNamesFor != m_functionName || m_scriptNames.first.empty()) {
+        m_scriptNamesFor = m_functionName;
+        m_scriptNames = {m_functionName + "_Init", m_functionName + "_Update"};
+    }
+    return m_scriptNames;
+}
+
+void Slider::_call_init(const Behavior& behavior) {
+    if (const std::optional<double> result = _call_lua(behavior, _script_names().first, m_value)) {
         m_value = static_cast<float>(*result);
     }
 }
 
-std::optional<double> Slider::_call_lua(const std::string& name, double number) const {
-    const std::shared_ptr<Behavior> behavior = m_behavior.lock();
-    glue::State* lua = behavior ? behavior->get_state() : nullptr;
+std::optional<double> Slider::_call_lua(const Behavior& behavior, const std::string& name, double number) const {
+    // Asked at every call: a script may have rebuilt its state in the call before.
+    const glue::State* lua = behavior.get_state();
     if (!lua) {
         return std::nullopt;
     }
-    const glue::Value global = lua->get(name.c_str());
-    if (global.is_nil()) {
+    bool called = false;
+    std::optional<double> first;
+    if (const glue::Result result = lua->call_global(name.c_str(), called, first, number); !result.ok()) {
+        LOG_ERROR("Slider of object '", get_owner() ? get_owner()->get_name() : std::string(), "': ", result.text());
         return std::nullopt;
     }
-    const std::optional<glue::Function> function = global.to<glue::Function>();
-    if (!function) {
-        LOG_ERROR("Slider of object '", get_owner() ? get_owner()->get_name() : std::string(), "': '", name,
-                  "' is not a function");
-        return std::nullopt;
-    }
-    glue::Value first;
-    if (const glue::Result result = function->call_and_get(first, number); !result.ok()) {
-        LOG_ERROR(result.text());
+    if (!called) {
         return std::nullopt;
     }
     // No result, or one that is no number, reads as 0.
-    return first.to<double>().value_or(0.0);
+    return first.value_or(0.0);
 }
 
 void Slider::draw() {

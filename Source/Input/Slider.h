@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Texture;
 namespace glue {
@@ -56,12 +57,14 @@ public:
     static void register_types(glue::State& lua);
 
 private:
-    void _place_knob(float depth);
-    void _call_init();
+    void _place_knob(const Transform& transform, float depth);
+    void _call_init(const Behavior& behavior);
     // Calls the global `name` of the script's state with the number; the first result, or nothing when the
     // global is missing, is no function (an ERROR) or raised an error (an ERROR).
-    std::optional<double> _call_lua(const std::string& name, double number) const;
+    std::optional<double> _call_lua(const Behavior& behavior, const std::string& name, double number) const;
     void _refresh_texture_pointers();
+    // "<name>_Init" and "<name>_Update" for the current function name.
+    const std::pair<std::string, std::string>& _script_names() const;
 
     bool m_dragEnabled = true;
     Transform m_knob;
@@ -77,4 +80,6 @@ private:
     std::string m_leftTextureName;
     std::string m_rightTextureName;
     std::string m_knobTextureName;
+    mutable std::string m_scriptNamesFor;                          // the function name they were made for
+    mutable std::pair<std::string, std::string> m_scriptNames;
 };

@@ -114,12 +114,7 @@ TEST_F(ButtonGLTest, PressOnReleaseOffClicksThenLeavesWithoutACall) {
 // Resume empties the pause space from inside that space's update, from the button being updated.
 TEST_F(ButtonGLTest, FunctionEmptyingItsOwnSpaceIsSafe) {
     script(*m_play, "function Pressed() Space.pause():unloadLevel() end");
-    cursor_at({0, 10});
-    mouse(true);
-    frame();
-    mouse(false);
-    frame();
-    frame();
+    click({0, 10});
     EXPECT_TRUE(m_space.get_object_mgr()->get_objects().empty());
     frame();
 }
@@ -138,12 +133,7 @@ TEST_F(ButtonGLTest, PressOffReleaseOnNeitherClicksNorCalls) {
 }
 
 TEST_F(ButtonGLTest, ClickEndingOnTheButtonCallsItsFunctionOnce) {
-    cursor_at({0, 10});
-    mouse(true);
-    frame();
-    mouse(false);
-    frame();
-    frame();
+    click({0, 10});
     EXPECT_EQ(number(*m_play, "calls"), 1);
     EXPECT_EQ(button(*m_play).get_state(), HOVERED);
 }

@@ -78,6 +78,15 @@ protected:
         }
         InputMgr::_key_callback(nullptr, code, 0, down ? 1 : 0, 0);
     }
+    // A press and a release at a point, and the frames until the release has been seen.
+    void click(glm::vec2 at) {
+        cursor_at(at);
+        mouse(true);
+        frame();
+        mouse(false);
+        frame();
+        frame();
+    }
     // One frame: the space updates on the events given since the last, then the input advances.
     void frame() {
         m_space.update(1.0f / 60.0f);

@@ -252,15 +252,6 @@ protected:
                !m_options[1]->get_component<Button>()->is_enabled() &&
                !m_background->get_component<Sprite>()->is_enabled();
     }
-    void click(glm::vec2 at) {
-        cursor_at(at);
-        mouse(true);
-        frame();
-        mouse(false);
-        frame();
-        frame();
-    }
-
     std::shared_ptr<Object> m_box;
     DropDownBox* m_dropDown = nullptr;
     std::vector<std::shared_ptr<Object>> m_options;
