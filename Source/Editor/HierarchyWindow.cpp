@@ -76,7 +76,7 @@ void HierarchyWindow::_list_children(const Object& object, const std::string& se
 }
 
 void HierarchyWindow::display_window() {
-    ImGui::InputText("", &g_hierarchySearch);
+    ImGui::InputText("##Search", &g_hierarchySearch);
     ImGui::Separator();
     if (ImGui::BeginChild("Hierarchy Search")) {
         count_down(LevelEditor::get_dt());

@@ -25,7 +25,7 @@ void PropertiesWindow::display_window() {
     }
     const bool clicked = ImGui::Button("Create new object");
     ImGui::SameLine();
-    const bool entered = ImGui::InputText("", &s_newObjectName, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = ImGui::InputText("##NewObjectName", &s_newObjectName, ImGuiInputTextFlags_EnterReturnsTrue);
     if (clicked || entered) {
         editor.create_object(s_newObjectName);
     }
