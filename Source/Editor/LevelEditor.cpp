@@ -260,6 +260,8 @@ void LevelEditor::release_objects() {
     m_clipboard.reset();
     g_levelBackup.clear();
     clear_selection();
+    // The texture manager lets its textures go next.
+    g_removeIconTexture = nullptr;
 }
 
 void LevelEditor::add_window(const std::string& name, std::shared_ptr<EditorWindow> window) {
