@@ -81,11 +81,17 @@ void HierarchyWindow::display_window() {
     if (ImGui::BeginChild("Hierarchy Search")) {
         count_down(LevelEditor::get_dt());
         const auto& objects = Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects();
-        for (const HierarchyRow& row : list_rows(objects, g_hierarchySearch)) {
-            if (!_display_row(row)) {
-                break;
+        const std::vector<HierarchyRow> rows = list_rows(objects, g_hierarchySearch);
+        // Rows are all one button high: only those in view are drawn, the others only take their place.
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(rows.size()));
+        bool intact = true;
+        while (intact && clipper.Step()) {
+            for (int i = clipper.DisplayStart; intact && i < clipper.DisplayEnd; ++i) {
+                intact = _display_row(rows[static_cast<size_t>(i)]);
             }
         }
+        clipper.End();
         if (InputMgr::get_instance().mouse_released(GLFW_MOUSE_BUTTON_LEFT)) {
             drop_on(nullptr);
         }
