@@ -15,22 +15,7 @@
 namespace {
 
 using gl_test::read_pixel;
-
-// Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
-void run_frames(Engine& engine, int frames) {
-    double now = 0.0;
-    int readings = 0;
-    engine.set_clock([&] {
-        if (++readings > frames) {
-            engine.quit();
-        }
-        return now += 1.0 / 30.0;
-    });
-    engine.m_running = true;
-    engine.run();
-    engine.set_clock(nullptr);
-    engine.m_running = true;
-}
+using gl_test::run_frames;
 
 glm::ivec3 style_colour(ImGuiCol colour) {
     const ImVec4 c = ImGui::GetStyle().Colors[colour];

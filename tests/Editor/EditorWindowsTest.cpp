@@ -28,13 +28,9 @@ float row_centre(int row) { return 19.0f + 8.0f + 23.0f * static_cast<float>(row
 class EditorWindowsTest : public EditorFixture {
 protected:
     EditorWindowsTest() {
-        Engine::create_cameras();
-        Camera::set_current(0);
-        m_cameraStart = Camera::get_current()->get_pos();
         HierarchyWindow::count_down(1.0f);
     }
     ~EditorWindowsTest() override {
-        Camera::get_current()->set_pos(m_cameraStart);
         InputMgr::get_instance().reset();
     }
 
@@ -61,8 +57,6 @@ protected:
             frame.next_frame();
         }
     }
-
-    glm::vec3 m_cameraStart{0.0f};
 };
 
 } // namespace

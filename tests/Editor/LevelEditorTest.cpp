@@ -26,13 +26,7 @@ using Strings = std::vector<std::string>;
 
 class LevelEditorTest : public EditorFixture {
 protected:
-    LevelEditorTest() {
-        Engine::create_cameras();
-        Camera::set_current(0);
-        m_cameraStart = Camera::get_current()->get_pos();
-    }
     ~LevelEditorTest() override {
-        Camera::get_current()->set_pos(m_cameraStart);
         editor().set_active(false);
         InputMgr::get_instance().reset();
         InputMgr::get_instance().set_device(nullptr);
@@ -52,8 +46,6 @@ protected:
         }
         return result;
     }
-
-    glm::vec3 m_cameraStart{0.0f};
 };
 
 } // namespace
