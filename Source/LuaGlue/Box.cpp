@@ -160,12 +160,21 @@ PendingType* find_pending(StateCore& core, const TypeInfo& info) {
 }
 
 // Makes the metatable and member tables of a waiting type, filling the global table scripts already see.
+template <class Visit>
+void for_each_member(const PendingType& type, Visit visit) {
+    // By index: pushing a member may run a finaliser that registers more members of the type.
+    for (std::size_t i = 0; i < type.shared; ++i) {
+        visit(type.info->members[i]);
+    }
+    for (const MemberEntry& member : type.own) {
+        visit(member);
+    }
+}
+
 void build(lua_State* L, PendingType& type) {
     const int top = lua_gettop(L);
     int counts[5] = {};
-    for (const PendingType::Member& member : type.members) {
-        ++counts[member.slot];
-    }
+    for_each_member(type, [&counts](const MemberEntry& member) { ++counts[member.slot]; });
     lua_rawgeti(L, LUA_REGISTRYINDEX, type.methodsRef);
     luaL_unref(L, LUA_REGISTRYINDEX, type.methodsRef);
     const int methodTable = lua_gettop(L);
@@ -205,14 +214,14 @@ void build(lua_State* L, PendingType& type) {
     lua_pushcfunction(L, type.eq);
     lua_setfield(L, mt, "__eq");
 
-    for (const PendingType::Member& member : type.members) {
+    for_each_member(type, [L, mt, methodTable](const MemberEntry& member) {
         member.function.push(L);
         if (member.slot == fallback) {
             lua_rawseti(L, mt, fallback);
         } else {
             lua_setfield(L, member.slot == meta ? mt : methodTable + member.slot - methods, member.name.c_str());
         }
-    }
+    });
     lua_pushvalue(L, mt);
     lua_rawsetp(L, LUA_REGISTRYINDEX, type.info);
     lua_settop(L, top);
@@ -420,16 +429,36 @@ void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFuncti
     if (core->pending.empty()) {
         core->pending.reserve(g_typeCountHint);
     }
-    PendingType& pending = core->pending.emplace_back(PendingType{&info, gc, eq, methodsRef, {}});
-    pending.members.reserve(info.memberCount);
+    core->pending.push_back(PendingType{&info, gc, eq, methodsRef});
     g_typeCountHint = std::max(g_typeCountHint, core->pending.size());
 }
+
+namespace {
+
+// Counts the member as the next one of the process-wide list when it is, or extends the list with it when
+// this state is the first to go that far; otherwise the state keeps it as its own.
+void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const char* name, Deferred function) {
+    if (pending.own.empty() && function.reusable()) {
+        if (pending.shared == info.members.size()) {
+            info.members.push_back({slot, name, std::move(function)});
+            ++pending.shared;
+            return;
+        }
+        const MemberEntry& next = info.members[pending.shared];
+        if (next.slot == slot && next.name == name && next.function.same(function)) {
+            ++pending.shared;
+            return;
+        }
+    }
+    pending.own.push_back({slot, name, std::move(function)});
+}
+
+} // namespace
 
 void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function) {
     if (StateCore* core = core_of(L)) {
         if (PendingType* pending = find_pending(*core, info)) {
-            pending->members.push_back({slot, name, std::move(function)});
-            info.memberCount = std::max(info.memberCount, pending->members.size());
+            add_pending_member(info, *pending, slot, name, std::move(function));
             return;
         }
     }
