@@ -66,15 +66,27 @@ struct PendingType {
     TypeInfo* info;
     lua_CFunction gc;
     lua_CFunction eq;
-    int methodsRef;                 // registry reference of the type's global table, empty until built
+    int methodsRef;                 // registry reference of the type's global table; LUA_NOREF until it is made
     std::size_t shared = 0;         // the first members of the process-wide list, registered in this state
     std::vector<MemberEntry> own;   // members after or apart from those
+};
+
+// A global made the first time a script reads it (or lists the globals): a usertype's table, a table of
+// constants. `build` pushes its value.
+struct LazyGlobal {
+    using Build = void (*)(lua_State* L, const LazyGlobal& global);
+    std::string name;
+    Build build;
+    const void* data;      // what `build` makes it from (kept by the caller for the state's life)
+    std::size_t size = 0;
 };
 
 struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_State* L = nullptr;            // the main thread
     int busy = 0;                      // calls from C++ into the state now running
     std::vector<PendingType> pending;  // usertypes registered but not built yet
+    std::vector<LazyGlobal> lazy;      // globals not made yet
+    bool lazyHooked = false;           // the globals table answers for them
 };
 
 // The core of the state L belongs to (any of its threads); null while the state closes. Only states made by
