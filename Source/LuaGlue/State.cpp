@@ -37,6 +37,12 @@ void make_constants(lua_State* L, const detail::LazyGlobal& global) {
     }
 }
 
+void make_by_function(lua_State* L, const detail::LazyGlobal& global) {
+    lua_pushcfunction(L, global.make);
+    lua_pushstring(L, global.name.c_str());
+    lua_call(L, 1, 1);
+}
+
 int panic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
     throw Error(message ? message : "unprotected Lua error");
@@ -170,6 +176,12 @@ void State::set_constants(const char* name, std::span<const Constant> constants)
         return;
     }
     detail::add_lazy_global(m_L, {name, make_constants, constants.data(), constants.size()});
+}
+
+void State::set_lazy(const char* name, lua_CFunction make) {
+    if (m_L) {
+        detail::add_lazy_global(m_L, {name, make_by_function, nullptr, 0, make});
+    }
 }
 
 } // namespace glue

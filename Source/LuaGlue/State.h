@@ -81,6 +81,9 @@ public:
     Table create_table(int arraySize = 0, int fieldCount = 0);                // a table not named anywhere
     // The table is made when a script first reads it: the constants must outlive the state.
     void set_constants(const char* name, std::span<const Constant> constants);
+    // A global `make` gives the first time a script reads it: called with the name, it returns the value (and
+    // may set other globals on the way).
+    void set_lazy(const char* name, lua_CFunction make);
 
     template <class T>
     Usertype<T> new_usertype(const char* name) {

@@ -72,13 +72,14 @@ struct PendingType {
 };
 
 // A global made the first time a script reads it (or lists the globals): a usertype's table, a table of
-// constants. `build` pushes its value.
+// constants, what a function gives. `build` pushes its value.
 struct LazyGlobal {
     using Build = void (*)(lua_State* L, const LazyGlobal& global);
     std::string name;
     Build build;
-    const void* data;      // what `build` makes it from (kept by the caller for the state's life)
+    const void* data = nullptr;      // what `build` makes it from (kept by the caller for the state's life)
     std::size_t size = 0;
+    lua_CFunction make = nullptr;    // called with the name, returns the value
 };
 
 struct StateCore : std::enable_shared_from_this<StateCore> {
