@@ -265,21 +265,12 @@ int lazy_index(lua_State* L) {
     return 1;
 }
 
-int next_field(lua_State* L) {
-    lua_settop(L, 2);
-    if (lua_next(L, 1)) {
-        return 2;
-    }
-    lua_pushnil(L);
-    return 1;
-}
-
 int lazy_pairs(lua_State* L) {
     lua_rawgetp(L, 1, &kTypeKey);
     if (const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, -1))) {
         build_pending(L, *info);
     }
-    lua_pushcfunction(L, next_field);
+    lua_pushcfunction(L, raw_next);
     lua_pushvalue(L, 1);
     lua_pushnil(L);
     return 3;

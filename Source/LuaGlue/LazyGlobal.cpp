@@ -56,15 +56,6 @@ int globals_newindex(lua_State* L) {
     return 0;
 }
 
-int next_global(lua_State* L) {
-    lua_settop(L, 2);
-    if (lua_next(L, 1)) {
-        return 2;
-    }
-    lua_pushnil(L);
-    return 1;
-}
-
 // __pairs (globals): everything waiting is made first, so the listing is whole.
 int globals_pairs(lua_State* L) {
     if (StateCore* core = core_of(L)) {
@@ -73,7 +64,7 @@ int globals_pairs(lua_State* L) {
             make(L, global);
         }
     }
-    lua_pushcfunction(L, next_global);
+    lua_pushcfunction(L, raw_next);
     lua_pushvalue(L, 1);
     lua_pushnil(L);
     return 3;
@@ -100,6 +91,15 @@ bool hook_globals(lua_State* L, StateCore& core) {
 }
 
 } // namespace
+
+int raw_next(lua_State* L) {
+    lua_settop(L, 2);
+    if (lua_next(L, 1)) {
+        return 2;
+    }
+    lua_pushnil(L);
+    return 1;
+}
 
 void add_lazy_global(lua_State* L, LazyGlobal global) {
     StateCore* core = core_of(L);

@@ -19,4 +19,7 @@ bool make_lazy_global(lua_State* L, const char* name);
 bool drop_lazy_global(lua_State* L, const char* name);
 bool drop_lazy_global(lua_State* L, const void* data);
 
+// next(table, key) without metamethods: the iterator __pairs hands out once it has made what waits.
+int raw_next(lua_State* L);
+
 } // namespace glue::detail
