@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +61,58 @@ inline std::string missing_screen_requirements() {
     }
     return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
 }
+
+// A private X screen (its own Xvfb, 1920x1080x24) made the test's display while the object lives: windows of
+// tests running at the same time then neither cover this test's window nor take its focus, its pointer or
+// its screenshots. Without Xvfb, or when it does not start, the display stays as it was.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        const char* old = std::getenv("DISPLAY");
+        m_old = old ? old : "";
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd wanted{pipeFds[0], POLLIN, 0};
+        char c = 0;
+        while (m_pid > 0 && poll(&wanted, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(pipeFds[0]);
+        if (!number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+        }
+    }
+    ~PrivateDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_old.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", m_old.c_str(), 1);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_old;
+};
 
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }

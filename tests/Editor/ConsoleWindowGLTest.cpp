@@ -26,6 +26,7 @@ bool has_line(const std::string& log, const std::string& line) {
 }
 
 TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
+    const PrivateDisplay display;   // the pointer and the keyboard focus are this test's alone
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
@@ -36,8 +37,8 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
 
-    // The first level: the logo before it would take the first key for itself.
-    const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
+    // The main menu: the logo before it would take the first key for itself.
+    const bool ready = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
     std::string output;
     const auto send = [&window, &output](const std::string& commands) {

@@ -67,6 +67,7 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& tex
 }
 
 TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
+    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }

@@ -67,6 +67,7 @@ private:
 std::string loaded(const std::string& level) { return "Level \"" + level + "\" was loaded"; }
 
 TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
+    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     std::string output;
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;

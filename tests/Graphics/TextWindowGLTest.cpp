@@ -45,6 +45,7 @@ Counts wait_for_screen(Wanted wanted) {
 }
 
 TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
+    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
