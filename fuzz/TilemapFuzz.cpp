@@ -69,6 +69,12 @@ void check_grid_and_boxes(const Tilemap& map) {
     }
 }
 
+// The map's entry without the sheet's name (no sheet loads without a window).
+void save_grid(Tilemap& map, rapidjson::Document& out) {
+    map.save(out, out.GetAllocator());
+    out.RemoveMember("Spritesheet");
+}
+
 // The map of an object holding a Transform and the map read from `entry`, in `space`.
 std::shared_ptr<Object> load_into(Space& space, const rapidjson::Value& entry) {
     auto object = std::make_shared<Object>("Fuzz");
@@ -93,18 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Space space("Game");
     const std::shared_ptr<Object> first = load_into(space, entry);
-    const Tilemap& map = *first->get_component<Tilemap>();
+    Tilemap& map = *first->get_component<Tilemap>();
     check_grid_and_boxes(map);
 
     rapidjson::Document saved;
-    first->get_component<Tilemap>()->save(saved, saved.GetAllocator());
-    saved.RemoveMember("Spritesheet");
+    save_grid(map, saved);
     const std::shared_ptr<Object> second = load_into(space, saved);
-    const Tilemap& again = *second->get_component<Tilemap>();
+    Tilemap& again = *second->get_component<Tilemap>();
     check_grid_and_boxes(again);
     rapidjson::Document resaved;
-    second->get_component<Tilemap>()->save(resaved, resaved.GetAllocator());
-    resaved.RemoveMember("Spritesheet");
+    save_grid(again, resaved);
     if (text_of(saved) != text_of(resaved)) {
         fuzz::fail("a saved map loads back into another map");
     }
