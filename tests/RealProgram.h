@@ -206,6 +206,15 @@ inline void prepare_fixture_directory(const fs::path& data, const fs::path& work
     fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
 }
 
+// A working directory for the real program on the repository's own data: Data, Shaders and Assets linked in.
+// What the program writes beside them (Dear ImGui's settings file) stays there.
+inline void link_repository_data(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    for (const char* folder : {"Data", "Shaders", "Assets"}) {
+        fs::create_directory_symlink(repository / folder, work / folder);
+    }
+}
+
 // The log's ERROR lines, one a line; empty when there are none.
 inline std::string error_lines(const std::string& log) {
     std::istringstream lines(log);

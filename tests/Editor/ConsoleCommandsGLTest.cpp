@@ -12,13 +12,6 @@ namespace {
 
 using namespace real_program;
 
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    for (const char* folder : {"Data", "Shaders", "Assets"}) {
-        fs::create_directory_symlink(repository / folder, work / folder);
-    }
-}
-
 TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     std::string output;
     if (const std::string missing = missing_requirements(); !missing.empty() || !run_command("command -v xwd", output)) {
@@ -28,7 +21,7 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    link_repository_data(work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);

@@ -13,14 +13,6 @@ namespace {
 
 using namespace real_program;
 
-// A working directory with the repository's data beside it, so Dear ImGui's settings file lands there.
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    for (const char* folder : {"Data", "Shaders", "Assets"}) {
-        fs::create_directory_symlink(repository / folder, work / folder);
-    }
-}
-
 bool has_line(const std::string& log, const std::string& line) {
     return log.find("\n" + line + "\n") != std::string::npos;
 }
@@ -33,7 +25,7 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    link_repository_data(work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
