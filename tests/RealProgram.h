@@ -62,56 +62,67 @@ inline std::string missing_screen_requirements() {
     return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
 }
 
-// A private X screen (its own Xvfb, 1920x1080x24) made the test's display while the object lives: windows of
-// tests running at the same time then neither cover this test's window nor take its focus, its pointer or
-// its screenshots. Without Xvfb, or when it does not start, the display stays as it was.
-class PrivateDisplay {
+// An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
+// program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
+// programs of tests running at the same time (no window covers or takes the focus from another's).
+class PrivateScreen {
 public:
-    PrivateDisplay() {
-        const char* old = std::getenv("DISPLAY");
-        m_old = old ? old : "";
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
+    PrivateScreen() {
+        for (int number = 150; number < 250 && m_server <= 0; ++number) {
+            const std::string display = ":" + std::to_string(number);
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+                continue;
+            }
+            _start(display);
+        }
+    }
+    ~PrivateScreen() {
+        if (m_server <= 0) {
             return;
         }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+        if (m_previous.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", m_previous.c_str(), 1);
+        }
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+    }
+    PrivateScreen(const PrivateScreen&) = delete;
+    PrivateScreen& operator=(const PrivateScreen&) = delete;
+
+    bool ok() const { return m_server > 0; }
+
+private:
+    void _start(const std::string& display) {
+        const pid_t server = fork();
+        if (server == 0) {
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(pipeFds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        pollfd wanted{pipeFds[0], POLLIN, 0};
-        char c = 0;
-        while (m_pid > 0 && poll(&wanted, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
+        std::string output;
+        for (int attempt = 0; server > 0 && attempt < 50; ++attempt) {
+            // Answered by this server only while it still runs: another may have taken the number first.
+            if (waitpid(server, nullptr, WNOHANG) != 0) {
+                return;
+            }
+            if (run_command("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", output)) {
+                const char* previous = std::getenv("DISPLAY");
+                m_previous = previous ? previous : "";
+                setenv("DISPLAY", display.c_str(), 1);
+                m_server = server;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        close(pipeFds[0]);
-        if (!number.empty()) {
-            setenv("DISPLAY", (":" + number).c_str(), 1);
-        }
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
     }
-    ~PrivateDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_old.empty()) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", m_old.c_str(), 1);
-        }
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
-private:
-    pid_t m_pid = -1;
-    std::string m_old;
+    pid_t m_server = -1;
+    std::string m_previous;   // DISPLAY before, put back at the end
 };
 
 // "Console.log" of a program started with `home`.
@@ -203,6 +214,15 @@ inline void prepare_fixture_directory(const fs::path& data, const fs::path& work
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
     fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
     fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// A working directory for the real program on the repository's own data: Data, Shaders and Assets linked in.
+// What the program writes beside them (Dear ImGui's settings file) stays there.
+inline void link_repository_data(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    for (const char* folder : {"Data", "Shaders", "Assets"}) {
+        fs::create_directory_symlink(repository / folder, work / folder);
+    }
 }
 
 // The log's ERROR lines, one a line; empty when there are none.

@@ -67,10 +67,11 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& tex
 }
 
 TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
-    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());

@@ -67,11 +67,12 @@ private:
 std::string loaded(const std::string& level) { return "Level \"" + level + "\" was loaded"; }
 
 TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
-    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     std::string output;
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());

@@ -45,10 +45,11 @@ Counts wait_for_screen(Wanted wanted) {
 }
 
 TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
-    const PrivateDisplay display;   // the pointer and the screen are this test's alone
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
     TempFolder work;
     TempFolder home;
     prepare_fixture_directory("tests/fixtures/text_window/Data", work.path());
