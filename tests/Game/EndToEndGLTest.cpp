@@ -71,7 +71,7 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
         GTEST_SKIP() << missing;
     }
     const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());

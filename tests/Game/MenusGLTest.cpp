@@ -72,7 +72,7 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
         GTEST_SKIP() << missing;
     }
     const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());
@@ -109,10 +109,17 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     const bool optionsAgain = back && driver.click_until(0, -11, loaded("OptionsMenu"));
     std::string geometry;
     if (optionsAgain) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1 sleep 1 " +
-                        driver.at(20, 13) + " sleep 0.2 click 1 sleep 0.5 " + driver.at(20, 0) + " sleep 0.2 click 1 sleep 1",
-                    output);
-        run_command("xdotool getwindowgeometry " + window, geometry);
+        run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1 sleep 1", output);
+        // The list opens on one press and takes the option on the next; the window answers a moment later.
+        for (int attempt = 0; attempt < 5 && geometry.find("1280x720") == std::string::npos; ++attempt) {
+            run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 13) + " sleep 0.2 click 1 sleep 0.5 " +
+                            driver.at(20, 0) + " sleep 0.2 click 1",
+                        output);
+            for (int wait = 0; wait < 20 && geometry.find("1280x720") == std::string::npos; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                run_command("xdotool getwindowgeometry " + window, geometry);
+            }
+        }
         driver.set_width(1280);
     }
     // 5. Escape to the pause menu, Resume, and one Escape pauses again: Resume emptied the pause space (had it

@@ -49,7 +49,7 @@ TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
         GTEST_SKIP() << missing;
     }
     const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << \"no X screen of the test's own could be started\";
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_fixture_directory("tests/fixtures/text_window/Data", work.path());
