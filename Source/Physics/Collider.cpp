@@ -1,5 +1,6 @@
 #include "Physics/Collider.h"
 
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
@@ -15,17 +16,18 @@ const glm::vec3 OUTLINE_COLOUR(1.0f, 0.0f, 0.0f);
 
 enum class Read { ABSENT, BAD, OK };
 
-// "[x, y]": an absent key or another type is skipped quietly; an array that is no pair of numbers is bad.
+// "[x, y]": an absent key or another type is skipped quietly; an array that is no pair of floats is bad.
 Read read_vec2(const rapidjson::Value& value, const char* key, glm::vec2& target) {
     const auto member = value.FindMember(key);
     if (member == value.MemberEnd() || !member->value.IsArray()) {
         return Read::ABSENT;
     }
     const auto& array = member->value;
-    if (array.Size() < 2 || !array[0].IsNumber() || !array[1].IsNumber()) {
+    glm::vec2 read;
+    if (array.Size() < 2 || !json_to_float(array[0], read.x) || !json_to_float(array[1], read.y)) {
         return Read::BAD;
     }
-    target = glm::vec2(array[0].GetFloat(), array[1].GetFloat());
+    target = read;
     return Read::OK;
 }
 
@@ -47,9 +49,9 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     // Normally disabled (and out of its world) long before; a collider destroyed while listed must not stay
-    // behind as a dangling entry. Its siblings may already be gone, so the tree is rebuilt later, not now.
+    // behind as a dangling entry.
     if (m_world) {
-        m_world->remove(*this, false);
+        m_world->remove(*this);
     }
 }
 
@@ -59,7 +61,7 @@ void Collider::load(const rapidjson::Value& value) {
     }
     for (const auto& [key, target] : {std::pair{"Scale", &m_scale}, std::pair{"Offset", &m_offset}}) {
         if (read_vec2(value, key, *target) == Read::BAD) {
-            LOG_WARNING("Invalid value for '", key, "' on object: '", _owner_name(), "': expected [x, y]");
+            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
         }
     }
     const auto layer = value.FindMember("CollisionLayer");
@@ -99,13 +101,17 @@ void Collider::link() {
 void Collider::on_enable() {
     const Object* owner = get_owner();
     if (owner && owner->get_space()) {
+        if (!get_transform()) {
+            LOG_WARNING("Collider of object '", owner->get_name(),
+                        "' has no Transform: it takes no part in collisions until it has one");
+        }
         owner->get_space()->get_collision_world().add(*this);
     }
 }
 
 void Collider::on_disable() {
     if (m_world) {
-        m_world->remove(*this, true);
+        m_world->remove(*this);
     }
     m_collisions.clear();
 }
@@ -153,6 +159,13 @@ float Collider::get_world_z() const {
 BoxShape Collider::get_box() const {
     const Transform* transform = get_transform();
     return {get_centre(), get_calculated_size(), transform ? transform->get_world_rotation() : 0.0f};
+}
+
+void Collider::set_collision_layer(int layer) {
+    m_collisionLayer = layer;
+    if (m_world) {
+        m_world->layer_changed(*this);
+    }
 }
 
 Transform* Collider::get_transform() const {
