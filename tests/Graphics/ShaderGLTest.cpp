@@ -150,7 +150,9 @@ TEST_F(ShaderGLTest, DrawErrorsAreLoggedOncePerProgramAndName) {
         shader.set_uniform("optimisedAway", glm::vec2(1.0f));
     }
     glUseProgram(0);
-    EXPECT_EQ(frames.count(LOG_LEVEL_ERROR), 4u); // each program once, each name once
+    // Each program once (the second is the console's repeat of the first), each name once.
+    ASSERT_EQ(frames.count(LOG_LEVEL_ERROR), 3u);
+    EXPECT_EQ(frames.console()->get_messages().front().m_repeatCount, 1);
     EXPECT_TRUE(frames.contains("Uniform variable \"optimisedAway\" not found"));
     EXPECT_TRUE(frames.contains("Uniform variable \"alsoMissing\" not found"));
     EXPECT_TRUE(frames.contains("The shader program was not linked correctly"));
