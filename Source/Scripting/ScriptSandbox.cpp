@@ -82,33 +82,25 @@ int script_folder_searcher(lua_State* L) {
     return 2;
 }
 
-// Replaces table[field] (the table on top) with `wrapper` over its original, when the field is a function.
-void wrap_field(lua_State* L, const char* field, lua_CFunction wrapper, const char* name) {
-    lua_getfield(L, -1, field);
+// Replaces table[field] with `wrapper` over its original, when the field is a function. The stack holds the
+// table and, on top, the wrapper's second upvalue, which this takes.
+void wrap_field(lua_State* L, const char* field, lua_CFunction wrapper) {
+    lua_getfield(L, -2, field);
     if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
+        lua_pop(L, 2);
         return;
     }
-    lua_pushstring(L, name);
+    lua_insert(L, -2);
     lua_pushcclosure(L, wrapper, 2);
-    lua_setfield(L, -2, field);
-}
-
-void wrap_mode(lua_State* L, const char* field, int modeIndex) {
-    lua_getfield(L, -1, field);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushinteger(L, modeIndex);
-    lua_pushcclosure(L, text_only_call, 2);
     lua_setfield(L, -2, field);
 }
 
 void secure_base(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    wrap_mode(L, "load", 3);
-    wrap_mode(L, "loadfile", 2);
+    lua_pushinteger(L, 3);
+    wrap_field(L, "load", text_only_call);
+    lua_pushinteger(L, 2);
+    wrap_field(L, "loadfile", text_only_call);
     if (lua_getfield(L, -1, "dofile") != LUA_TNIL) {
         lua_pushcfunction(L, text_only_dofile);
         lua_setfield(L, -3, "dofile");
@@ -120,10 +112,10 @@ void secure_io(lua_State* L) {
     if (lua_getglobal(L, "io") == LUA_TTABLE) {
         lua_pushnil(L);
         lua_setfield(L, -2, "popen");
-        wrap_field(L, "open", checked_call, "io.open");
-        wrap_field(L, "lines", checked_call, "io.lines");
-        wrap_field(L, "input", checked_call, "io.input");
-        wrap_field(L, "output", checked_call, "io.output");
+        for (const char* field : {"open", "lines", "input", "output"}) {
+            lua_pushfstring(L, "io.%s", field);
+            wrap_field(L, field, checked_call);
+        }
     }
     lua_pop(L, 1);
 }

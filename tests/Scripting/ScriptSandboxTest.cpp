@@ -23,12 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // A hostile line and how it must end: `error` is part of the ERROR it logs (empty: it runs), and `check` an
-// expression that must then be true.
+// expression that must then be true. Loops are stopped after `limit`.
 struct HostileCase {
     const char* name;
     const char* line;
     const char* error;
     const char* check;
+    std::chrono::milliseconds limit = 300ms;
 };
 
 const HostileCase HOSTILE_LINES[] = {
@@ -62,7 +63,7 @@ const HostileCase HOSTILE_LINES[] = {
     {"text through load", "__v = load('return 7', 'seven', 'b')()", "", "__v == 7"},
     {"no os library", "os.execute('id')", "global 'os'", "true"},
     {"allocation without end", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 24) end",
-     "not enough memory", "true"},
+     "not enough memory", "true", ScriptSandbox::CALL_LIMIT}, // filling 64 MB takes a while under ASan
     {"endless loop", "while true do end", "script stopped in 'script': it ran longer than 0.3 s", "true"},
     {"endless loop that catches", "while true do pcall(function() while true do end end) end",
      "script stopped in 'script'", "true"},
@@ -85,6 +86,7 @@ protected:
     template <class Run>
     void expect_case(const HostileCase& c, Run run) {
         SCOPED_TRACE(c.name);
+        glue::Watchdog::set_limit(c.limit);
         LogCapture log;
         run("SAVE = '" + m_save.str() + "' OUTSIDE = '" + m_data.level("x").parent_path().parent_path().string() +
             "/'");
@@ -139,12 +141,13 @@ TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
         const char* job;
         const char* error;
         bool traced; // the error comes with the stack traceback, through the script's Update
+        std::chrono::milliseconds limit = 300ms;
     } cases[] = {
         {"endless loop", "function() while true do end end", "script stopped in 'Update'", true},
         {"loop in a coroutine", "coroutine.wrap(function() while true do end end)", "script stopped in 'Update'",
          true},
         {"allocation without end", "function() local t = {} while true do t[#t + 1] = string.rep('y', 1 << 24) end end",
-         "not enough memory", false},
+         "not enough memory", false, ScriptSandbox::CALL_LIMIT},
     };
     m_game.load_level("Hostile");
     m_game.update(0.25f);
@@ -154,6 +157,7 @@ TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
     m_game.update(0.25f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        glue::Watchdog::set_limit(c.limit);
         LogCapture log;
         target->tell_raw(std::string("Hostile.job = ") + c.job);
         const std::string before = lua_eval(*target->get_state(), "Hostile.frames");
