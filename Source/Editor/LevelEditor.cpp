@@ -5,6 +5,8 @@
 
 #include <utility>
 
+int g_blurLevel = 0;
+
 LevelEditor& LevelEditor::get_instance() {
     static LevelEditor instance;
     return instance;

@@ -9,6 +9,9 @@
 class ConsoleWindow;
 class EditorWindow;
 
+// Debug > "Blur Level": blur passes of the post-effect chain (two each); 0 or more.
+extern int g_blurLevel;
+
 class LevelEditor {
 public:
     static LevelEditor& get_instance();

@@ -1,0 +1,218 @@
+#include "Graphics/Glow.h"
+
+#include "Core/ComponentRegistry.h"
+#include "Core/Log.h"
+#include "Core/Object.h"
+#include "Core/Space.h"
+#include "Core/Utils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const bool s_registered = register_component<Glow>("Glow");
+
+const float TWO_PI = 2.0f * 3.14159265358979f;
+
+bool finite(float value) { return std::isfinite(value); }
+
+template <glm::length_t N>
+bool finite(const glm::vec<N, float>& value) {
+    for (glm::length_t i = 0; i < N; ++i) {
+        if (!std::isfinite(value[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A level holding a non-finite number could never be saved again.
+template <class T>
+bool accept(const T& value, const char* what) {
+    if (finite(value)) {
+        return true;
+    }
+    LOG_WARNING("Glow ", what, " must be a finite number: the old value stays");
+    return false;
+}
+
+bool read(const rapidjson::Value& json, bool& out) {
+    if (!json.IsBool()) {
+        return false;
+    }
+    out = json.GetBool();
+    return true;
+}
+
+bool read(const rapidjson::Value& json, float& out) {
+    if (!json.IsNumber() || !std::isfinite(static_cast<float>(json.GetDouble()))) {
+        return false;
+    }
+    out = static_cast<float>(json.GetDouble());
+    return true;
+}
+
+template <glm::length_t N>
+bool read(const rapidjson::Value& json, glm::vec<N, float>& out) {
+    if (!json.IsArray() || json.Size() != N) {
+        return false;
+    }
+    glm::vec<N, float> value;
+    for (glm::length_t i = 0; i < N; ++i) {
+        if (!read(json[static_cast<rapidjson::SizeType>(i)], value[i])) {
+            return false;
+        }
+    }
+    out = value;
+    return true;
+}
+
+rapidjson::Value write(bool value, rapidjson::Document::AllocatorType&) { return rapidjson::Value(value); }
+
+rapidjson::Value write(float value, rapidjson::Document::AllocatorType&) {
+    return rapidjson::Value(static_cast<double>(value));
+}
+
+template <glm::length_t N>
+rapidjson::Value write(const glm::vec<N, float>& value, rapidjson::Document::AllocatorType& allocator) {
+    rapidjson::Value array(rapidjson::kArrayType);
+    for (glm::length_t i = 0; i < N; ++i) {
+        array.PushBack(static_cast<double>(value[i]), allocator);
+    }
+    return array;
+}
+
+} // namespace
+
+const char* Glow::_owner_name() const { return get_owner() ? get_owner()->get_name().c_str() : ""; }
+
+void Glow::load(const rapidjson::Value& value) {
+    if (!value.IsObject()) {
+        LOG_WARNING("Glow of object '", _owner_name(), "' is not a JSON object");
+        return;
+    }
+    const auto field = [&](const char* key, auto& member) {
+        const auto it = value.FindMember(key);
+        if (it != value.MemberEnd() && !read(it->value, member)) {
+            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
+        }
+    };
+    field("Enabled", m_glowEnabled);
+    field("Radius", m_radius);
+    field("Offset", m_offset);
+    field("Color", m_color);
+    field("Pulse Time", m_pulseTime);
+    field("Pulse Range", m_pulseRange);
+    field("Pulse Strength", m_pulseStrength);
+    field("Particle Enabled", m_particleGlowEnabled);
+    field("Particle Radius", m_particleRadius);
+    field("Particle Offset", m_particleOffset);
+    field("Particle Color", m_particleColor);
+}
+
+void Glow::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
+    value.SetObject();
+    const auto field = [&](const char* key, const auto& member) {
+        value.AddMember(rapidjson::StringRef(key), write(member, allocator), allocator);
+    };
+    field("Enabled", m_glowEnabled);
+    field("Radius", m_radius);
+    field("Offset", m_offset);
+    field("Color", m_color);
+    field("Pulse Time", m_pulseTime);
+    field("Pulse Range", m_pulseRange);
+    field("Pulse Strength", m_pulseStrength);
+    field("Particle Enabled", m_particleGlowEnabled);
+    field("Particle Radius", m_particleRadius);
+    field("Particle Offset", m_particleOffset);
+    field("Particle Color", m_particleColor);
+}
+
+void Glow::on_enable() {
+    if (m_pulseTime == 0.0f) {
+        m_pulseTimer = 0.0f;
+        return;
+    }
+    // A random phase, so that glows placed together do not pulse in step.
+    const float lo = std::min(m_pulseTime, 0.0f);
+    const float hi = std::max(m_pulseTime, 0.0f);
+    m_pulseTimer = random_float() * (hi - lo) + lo;
+}
+
+void Glow::update() {
+    const Space* space = get_owner() ? get_owner()->get_space() : nullptr;
+    if (!space) {
+        return;
+    }
+    const float step = space->m_dt * space->m_timeScale;
+    m_pulseTimer = static_cast<float>(static_cast<double>(m_pulseTimer) + static_cast<double>(step));
+    if (m_pulseTime != 0.0f) {
+        m_pulse = std::sin(m_pulseTimer / m_pulseTime * TWO_PI);
+    }
+}
+
+float Glow::get_pulsed_radius() const {
+    return m_pulseTime == 0.0f ? m_radius : m_radius + m_pulse * m_pulseRange;
+}
+
+glm::vec4 Glow::get_pulsed_color() const {
+    if (m_pulseTime == 0.0f) {
+        return m_color;
+    }
+    return {m_color.r, m_color.g, m_color.b, m_color.a + m_pulseStrength * m_pulse};
+}
+
+void Glow::set_radius(float radius) {
+    if (accept(radius, "radius")) {
+        m_radius = radius;
+    }
+}
+
+void Glow::set_offset(const glm::vec2& offset) {
+    if (accept(offset, "offset")) {
+        m_offset = offset;
+    }
+}
+
+void Glow::set_color(const glm::vec4& color) {
+    if (accept(color, "colour")) {
+        m_color = color;
+    }
+}
+
+void Glow::set_pulse_time(float seconds) {
+    if (accept(seconds, "pulse time")) {
+        m_pulseTime = seconds;
+    }
+}
+
+void Glow::set_pulse_range(float range) {
+    if (accept(range, "pulse range")) {
+        m_pulseRange = range;
+    }
+}
+
+void Glow::set_pulse_strength(float strength) {
+    if (accept(strength, "pulse strength")) {
+        m_pulseStrength = strength;
+    }
+}
+
+void Glow::set_particle_radius(float radius) {
+    if (accept(radius, "particle radius")) {
+        m_particleRadius = radius;
+    }
+}
+
+void Glow::set_particle_offset(const glm::vec2& offset) {
+    if (accept(offset, "particle offset")) {
+        m_particleOffset = offset;
+    }
+}
+
+void Glow::set_particle_color(const glm::vec4& color) {
+    if (accept(color, "particle colour")) {
+        m_particleColor = color;
+    }
+}
