@@ -10,8 +10,8 @@ out vec2 texCoord;
 void main() {
     texCoord = inPosition * 0.5 + 0.5;
     gl_Position = vec4(inPosition, 0.0, 1.0);
-    // The fold needs no light transform, but the pass sets it every frame: keep it active.
-    if (lightTransform[3][3] == 0.0) {
-        gl_Position.w = 1.0;
+    // A light transform that is not affine is broken: fold nothing rather than garbage.
+    if (lightTransform[3][3] != 1.0) {
+        gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
     }
 }
