@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
+#include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
@@ -274,6 +275,8 @@ void Engine::draw() {
 
 void Engine::shutdown() {
     LOG_INFO("Shutting down Engine");
+    // The history keeps objects and components (meshes, scripts) alive: they go while the context exists.
+    CommandHistory::get_instance().clear();
     // Every space lets its objects go now: their components hold GL objects (repeat meshes) that must be
     // released while the context exists.
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
