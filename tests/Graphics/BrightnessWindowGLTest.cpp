@@ -1,0 +1,85 @@
+// Brightness from a script in the real program under Xvfb: a fixture level's script halves it when B is
+// typed into the window, and the screen read back through the X server halves with it.
+#include "RealProgram.h"
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace real_program;
+
+void prepare_working_directory(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    fs::copy("tests/fixtures/brightness_window/Data", work / "Data", fs::copy_options::recursive);
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
+    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// The colour of one screen pixel as the X server shows it; (-1, -1, -1) when it cannot be read.
+glm::ivec3 screen_pixel(int x, int y) {
+    std::string output;
+    glm::ivec3 rgb(-1);
+    if (run_command("python3 tests/Graphics/screen_pixel.py " + std::to_string(x) + " " + std::to_string(y), output)) {
+        std::sscanf(output.c_str(), "%d %d %d", &rgb.r, &rgb.g, &rgb.b);
+    }
+    return rgb;
+}
+
+int max_difference(glm::ivec3 a, glm::ivec3 b) {
+    const glm::ivec3 d = glm::abs(a - b);
+    return std::max({d.r, d.g, d.b});
+}
+
+// Polls until the pixel is within 2 of `expected` or the time is up; the last reading.
+glm::ivec3 wait_for_pixel(int x, int y, glm::ivec3 expected, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    glm::ivec3 rgb = screen_pixel(x, y);
+    while (max_difference(rgb, expected) > 2 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        rgb = screen_pixel(x, y);
+    }
+    return rgb;
+}
+
+std::string text(glm::ivec3 rgb) {
+    return "(" + std::to_string(rgb.r) + ", " + std::to_string(rgb.g) + ", " + std::to_string(rgb.b) + ")";
+}
+
+TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows) {
+    if (const std::string missing = missing_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_working_directory(work.path());
+    const fs::path log = console_log(home.path());
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    const bool ready = wait_for_line(log, "Dimmer ready", std::chrono::seconds(60));
+    const std::string window = ready ? find_window(pid) : std::string();
+    // The level is empty: the background colour through the whole chain.
+    const glm::ivec3 before = wait_for_pixel(960, 540, {238, 177, 120}, std::chrono::seconds(20));
+    const bool dimmed = send_until(window, "key b", log, "Dimmer dimmed to 0.5");
+    const glm::ivec3 after = wait_for_pixel(960, 540, {119, 88, 60}, std::chrono::seconds(20));
+    send_until(window, "key q", log, "Shutting down Engine");
+    const int status = wait_for_exit(pid, std::chrono::seconds(60));
+    const std::string said = read_file(log);
+    ASSERT_TRUE(ready) << said;
+    EXPECT_TRUE(dimmed) << said;
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_LE(max_difference(before, {238, 177, 120}), 2) << text(before);
+    EXPECT_LE(max_difference(after, {119, 88, 60}), 2) << text(after);
+    EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+}
+
+} // namespace
