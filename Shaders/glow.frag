@@ -19,10 +19,12 @@ void main() {
     for (int i = 0; i < useCount; ++i) {
         vec2 away = pixel - glowPos[i];
         float radius = glowRadius[i];
+        // (1 - (d / r)^2)^2: smooth, 1 at the centre, 0 from the radius on.
         float distance2 = dot(away, away);
-        if (distance2 < radius * radius) {
-            float falloff = 1.0 - smoothstep(0.0, radius, sqrt(distance2));
-            color += glowColor[i].rgb * glowColor[i].a * falloff;
+        float radius2 = radius * radius;
+        if (distance2 < radius2) {
+            float near = 1.0 - distance2 / radius2;
+            color += glowColor[i].rgb * (glowColor[i].a * near * near);
         }
     }
     fragColor = vec4(color, 1.0);
