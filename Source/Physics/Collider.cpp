@@ -61,7 +61,7 @@ void Collider::load(const rapidjson::Value& value) {
     }
     for (const auto& [key, target] : {std::pair{"Scale", &m_scale}, std::pair{"Offset", &m_offset}}) {
         if (read_vec2(value, key, *target) == Read::BAD) {
-            LOG_WARNING("Invalid value for '", key, "' on object: '", _owner_name(), "': expected [x, y]");
+            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
         }
     }
     const auto layer = value.FindMember("CollisionLayer");
@@ -101,6 +101,10 @@ void Collider::link() {
 void Collider::on_enable() {
     const Object* owner = get_owner();
     if (owner && owner->get_space()) {
+        if (!get_transform()) {
+            LOG_WARNING("Collider of object '", owner->get_name(),
+                        "' has no Transform: it takes no part in collisions until it has one");
+        }
         owner->get_space()->get_collision_world().add(*this);
     }
 }

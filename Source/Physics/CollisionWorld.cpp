@@ -37,7 +37,7 @@ void CollisionWorld::update() {
     m_passRunning = true;
     const size_t count = m_colliders.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Collider* a = m_colliders[i]) {
+        if (Collider* a = m_colliders[i]; a && a->m_treeIndex >= 0) {
             _test_neighbours(*a, static_cast<int>(i));
         }
     }
@@ -58,11 +58,17 @@ void CollisionWorld::rebuild() {
     m_reach.resize(m_colliders.size());
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         Collider& collider = *m_colliders[i];
+        collider.m_processed = false;
+        // Without a Transform a collider has no place in the world: it stays listed, out of the tree, until
+        // it gets one.
+        if (!collider.get_transform()) {
+            collider.m_treeIndex = -1;
+            continue;
+        }
         m_bounds[i] = collider.get_bounds();
         m_reach[i] = collider.get_reach(m_bounds[i]);
         m_tree.insert(static_cast<int>(i), m_bounds[i]);
         collider.m_treeIndex = static_cast<int>(i);
-        collider.m_processed = false;
     }
     m_stale = false;
 }
