@@ -2,6 +2,7 @@
 // against the same 900 uniforms set by cached location, and the default chain (recolour, glow, brightness,
 // copy back) at 1920 x 1080 against three plain copy passes, with 20 and 300 glow sources. Needs a display:
 // run it with scripts/xvfb.sh build/bench_PostEffectBench from the repository folder.
+#include "BenchEngine.h"
 #include "RatioReporter.h"
 
 #include "Core/Engine.h"
@@ -40,14 +41,10 @@ void fill_glows(int count) {
 
 bool start_engine() {
     static const bool started = [] {
-        Engine& engine = Engine::get_instance();
-        if (!engine.init()) {
+        if (!start_engine_past_loading_screen()) {
             return false;
         }
-        engine.m_dt = 1.0f / 60.0f;
-        while (TextureMgr::get_instance().is_preloading()) {
-            engine.update();
-        }
+        Engine& engine = Engine::get_instance();
         // The driver builds its shader variants on first use: not part of any measured frame.
         fill_glows(300);
         for (int frame = 0; frame < 3; ++frame) {

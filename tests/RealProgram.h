@@ -49,6 +49,17 @@ inline std::string missing_requirements() {
     return {};
 }
 
+// A working directory with a fixture's Data and the real shaders, textures, loading screen and default key
+// bindings beside it.
+inline void prepare_fixture_directory(const fs::path& work, const fs::path& fixtureData) {
+    const fs::path repository = fs::current_path();
+    fs::copy(fixtureData, work / "Data", fs::copy_options::recursive);
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
+    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 

@@ -29,12 +29,12 @@ bool finite(const glm::vec<N, float>& value) {
 
 // A level holding a non-finite number could never be saved again.
 template <class T>
-bool accept(const T& value, const char* what) {
+void assign(T& member, const T& value, const char* what) {
     if (finite(value)) {
-        return true;
+        member = value;
+    } else {
+        LOG_WARNING("Glow ", what, " must be a finite number: the old value stays");
     }
-    LOG_WARNING("Glow ", what, " must be a finite number: the old value stays");
-    return false;
 }
 
 bool read(const rapidjson::Value& json, bool& out) {
@@ -87,17 +87,9 @@ rapidjson::Value write(const glm::vec<N, float>& value, rapidjson::Document::All
 
 const char* Glow::_owner_name() const { return get_owner() ? get_owner()->get_name().c_str() : ""; }
 
-void Glow::load(const rapidjson::Value& value) {
-    if (!value.IsObject()) {
-        LOG_WARNING("Glow of object '", _owner_name(), "' is not a JSON object");
-        return;
-    }
-    const auto field = [&](const char* key, auto& member) {
-        const auto it = value.FindMember(key);
-        if (it != value.MemberEnd() && !read(it->value, member)) {
-            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
-        }
-    };
+// The file's keys in their order, each with its field.
+template <class F>
+void Glow::_for_each_field(F&& field) {
     field("Enabled", m_glowEnabled);
     field("Radius", m_radius);
     field("Offset", m_offset);
@@ -111,22 +103,24 @@ void Glow::load(const rapidjson::Value& value) {
     field("Particle Color", m_particleColor);
 }
 
+void Glow::load(const rapidjson::Value& value) {
+    if (!value.IsObject()) {
+        LOG_WARNING("Glow of object '", _owner_name(), "' is not a JSON object");
+        return;
+    }
+    _for_each_field([&](const char* key, auto& member) {
+        const auto it = value.FindMember(key);
+        if (it != value.MemberEnd() && !read(it->value, member)) {
+            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
+        }
+    });
+}
+
 void Glow::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
     value.SetObject();
-    const auto field = [&](const char* key, const auto& member) {
+    _for_each_field([&](const char* key, const auto& member) {
         value.AddMember(rapidjson::StringRef(key), write(member, allocator), allocator);
-    };
-    field("Enabled", m_glowEnabled);
-    field("Radius", m_radius);
-    field("Offset", m_offset);
-    field("Color", m_color);
-    field("Pulse Time", m_pulseTime);
-    field("Pulse Range", m_pulseRange);
-    field("Pulse Strength", m_pulseStrength);
-    field("Particle Enabled", m_particleGlowEnabled);
-    field("Particle Radius", m_particleRadius);
-    field("Particle Offset", m_particleOffset);
-    field("Particle Color", m_particleColor);
+    });
 }
 
 void Glow::on_enable() {
@@ -163,56 +157,20 @@ glm::vec4 Glow::get_pulsed_color() const {
     return {m_color.r, m_color.g, m_color.b, m_color.a + m_pulseStrength * m_pulse};
 }
 
-void Glow::set_radius(float radius) {
-    if (accept(radius, "radius")) {
-        m_radius = radius;
-    }
-}
+void Glow::set_radius(float radius) { assign(m_radius, radius, "radius"); }
 
-void Glow::set_offset(const glm::vec2& offset) {
-    if (accept(offset, "offset")) {
-        m_offset = offset;
-    }
-}
+void Glow::set_offset(const glm::vec2& offset) { assign(m_offset, offset, "offset"); }
 
-void Glow::set_color(const glm::vec4& color) {
-    if (accept(color, "colour")) {
-        m_color = color;
-    }
-}
+void Glow::set_color(const glm::vec4& color) { assign(m_color, color, "colour"); }
 
-void Glow::set_pulse_time(float seconds) {
-    if (accept(seconds, "pulse time")) {
-        m_pulseTime = seconds;
-    }
-}
+void Glow::set_pulse_time(float seconds) { assign(m_pulseTime, seconds, "pulse time"); }
 
-void Glow::set_pulse_range(float range) {
-    if (accept(range, "pulse range")) {
-        m_pulseRange = range;
-    }
-}
+void Glow::set_pulse_range(float range) { assign(m_pulseRange, range, "pulse range"); }
 
-void Glow::set_pulse_strength(float strength) {
-    if (accept(strength, "pulse strength")) {
-        m_pulseStrength = strength;
-    }
-}
+void Glow::set_pulse_strength(float strength) { assign(m_pulseStrength, strength, "pulse strength"); }
 
-void Glow::set_particle_radius(float radius) {
-    if (accept(radius, "particle radius")) {
-        m_particleRadius = radius;
-    }
-}
+void Glow::set_particle_radius(float radius) { assign(m_particleRadius, radius, "particle radius"); }
 
-void Glow::set_particle_offset(const glm::vec2& offset) {
-    if (accept(offset, "particle offset")) {
-        m_particleOffset = offset;
-    }
-}
+void Glow::set_particle_offset(const glm::vec2& offset) { assign(m_particleOffset, offset, "particle offset"); }
 
-void Glow::set_particle_color(const glm::vec4& color) {
-    if (accept(color, "particle colour")) {
-        m_particleColor = color;
-    }
-}
+void Glow::set_particle_color(const glm::vec4& color) { assign(m_particleColor, color, "particle colour"); }

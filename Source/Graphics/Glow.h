@@ -61,6 +61,8 @@ public:
 
 private:
     const char* _owner_name() const;
+    template <class F>
+    void _for_each_field(F&& field);
 
     bool m_glowEnabled = true;   // the object's own glow is a source; not the component's enabled flag
     float m_radius = 1.0f;       // in halves of the object's world x scale

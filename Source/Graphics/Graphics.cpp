@@ -187,11 +187,7 @@ void Graphics::_run_trail_pass(const Framebuffer& source, Framebuffer& target) {
     const int w = picture->get_width();
     const int h = picture->get_height();
     if (!kept || kept->get_width() != w || kept->get_height() != h) {
-        TextureParams params;
-        params.m_internalFormat = GL_RGB;
-        params.m_type = GL_UNSIGNED_BYTE;
-        params.m_minFilter = params.m_magFilter = GL_LINEAR;
-        m_trailFramebuffer.create(GL_COLOR_ATTACHMENT0, w, h, params);
+        m_trailFramebuffer.create(GL_COLOR_ATTACHMENT0, w, h, render_target_params());
         m_trailFramebuffer.set_label("Trail Framebuffer");
         m_trailPrimed = false;
     }
@@ -215,12 +211,7 @@ void Graphics::create_framebuffers() {
         return;
     }
     const Window& window = Window::get_instance();
-    TextureParams params;
-    params.m_internalFormat = GL_RGB;
-    params.m_format = GL_RGBA;
-    params.m_type = GL_UNSIGNED_BYTE;
-    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
-    params.m_minFilter = params.m_magFilter = GL_LINEAR;
+    const TextureParams params = render_target_params();
     m_mainFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
     m_mainFramebuffer.set_label("Main Framebuffer");
     m_postFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
@@ -363,7 +354,7 @@ void Graphics::run_debug_draws() {
     }
 }
 
-void Graphics::_set_viewport(const Camera& camera) const {
+void Graphics::set_viewport(const Camera& camera) const {
     const Window& window = Window::get_instance();
     const glm::vec4& v = camera.get_viewport();
     const auto w = static_cast<float>(window.get_width());
@@ -376,7 +367,7 @@ void Graphics::_on_camera_changed(Camera* camera) {
     if (!camera || !m_initialized) {
         return;
     }
-    _set_viewport(*camera);
+    set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();
     for (const Shader* shader : {&m_objectShader, &m_textShader}) {

@@ -113,6 +113,8 @@ public:
     const Shader& get_object_shader() const { return m_objectShader; }
     const Shader& get_text_shader() const { return m_textShader; }
     const Shader& get_blur_shader() const { return m_blurShader; }
+    // The camera's viewport rectangle times the window's size.
+    void set_viewport(const Camera& camera) const;
     void set_background_color(const glm::vec3& color) { m_backgroundColor = color; }
     const glm::vec3& get_background_color() const { return m_backgroundColor; }
     // The lighting pass stands its own program in for the object program and draws transforms only.
@@ -133,7 +135,6 @@ private:
     void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                const glm::vec4& color, int row, int flipX, int flipY);
     void _on_camera_changed(Camera* camera);
-    void _set_viewport(const Camera& camera) const;
     // Draws the full-screen quad with the source's picture on unit 0, with whatever program is current.
     void _run_pass(const Framebuffer& source);
     void _draw_fullscreen(const Texture* texture);

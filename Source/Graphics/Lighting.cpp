@@ -13,22 +13,9 @@
 namespace {
 
 TextureParams depth_params() {
-    TextureParams params;
-    params.m_internalFormat = GL_DEPTH_COMPONENT;
-    params.m_format = GL_DEPTH_COMPONENT;
+    TextureParams params = render_target_params();
+    params.m_internalFormat = params.m_format = GL_DEPTH_COMPONENT;
     params.m_type = GL_FLOAT;
-    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
-    params.m_minFilter = params.m_magFilter = GL_LINEAR;
-    return params;
-}
-
-TextureParams light_params() {
-    TextureParams params;
-    params.m_internalFormat = GL_RGB;
-    params.m_format = GL_RGBA;
-    params.m_type = GL_UNSIGNED_BYTE;
-    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
-    params.m_minFilter = params.m_magFilter = GL_LINEAR;
     return params;
 }
 
@@ -36,15 +23,6 @@ void draw_quad(const Mesh& mesh) {
     glBindVertexArray(mesh.get_vertex_array());
     mesh.draw();
     glBindVertexArray(0);
-}
-
-void set_camera_viewport(const Camera& camera) {
-    const Window& window = Window::get_instance();
-    const glm::vec4& v = camera.get_viewport();
-    const auto w = static_cast<float>(window.get_width());
-    const auto h = static_cast<float>(window.get_height());
-    glViewport(static_cast<GLint>(v.x * w), static_cast<GLint>(v.y * h), static_cast<GLsizei>(v.z * w),
-               static_cast<GLsizei>(v.w * h));
 }
 
 } // namespace
@@ -86,7 +64,7 @@ void Lighting::resize(glm::ivec2 size) {
     m_shadowMap.set_label("Shadow Map Framebuffer");
     m_objectShadowMap.create(GL_DEPTH_ATTACHMENT, SHADOW_SIZE, SHADOW_SIZE, depth_params());
     m_objectShadowMap.set_label("Object Shadow Map Framebuffer");
-    m_lightBuffer.create(GL_COLOR_ATTACHMENT0, size.x, size.y, light_params());
+    m_lightBuffer.create(GL_COLOR_ATTACHMENT0, size.x, size.y, render_target_params());
     m_lightBuffer.set_label("Light Framebuffer");
 }
 
@@ -130,7 +108,7 @@ void Lighting::render_pass(Shader& blend) {
     _fold_objects();
     graphics.set_suppress_mesh_draw(false);
     graphics.restore_object_shader();
-    set_camera_viewport(camera);
+    graphics.set_viewport(camera);
     // 5. The light picture from the gathered depth.
     m_lightBuffer.bind();
     m_finalLightShader.use();

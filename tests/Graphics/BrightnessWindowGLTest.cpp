@@ -15,15 +15,6 @@ namespace {
 
 using namespace real_program;
 
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("tests/fixtures/brightness_window/Data", work / "Data", fs::copy_options::recursive);
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
-    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
-    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
-}
-
 // The colour of one screen pixel as the X server shows it; (-1, -1, -1) when it cannot be read.
 glm::ivec3 screen_pixel(int x, int y) {
     std::string output;
@@ -60,7 +51,7 @@ TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows)
     }
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    prepare_fixture_directory(work.path(), "tests/fixtures/brightness_window/Data");
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
