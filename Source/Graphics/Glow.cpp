@@ -1,6 +1,7 @@
 #include "Graphics/Glow.h"
 
 #include "Core/ComponentRegistry.h"
+#include "Core/JsonValue.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
@@ -15,72 +16,14 @@ const bool s_registered = register_component<Glow>("Glow");
 
 const float TWO_PI = 2.0f * 3.14159265358979f;
 
-bool finite(float value) { return std::isfinite(value); }
-
-template <glm::length_t N>
-bool finite(const glm::vec<N, float>& value) {
-    for (glm::length_t i = 0; i < N; ++i) {
-        if (!std::isfinite(value[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A level holding a non-finite number could never be saved again.
 template <class T>
 void assign(T& member, const T& value, const char* what) {
-    if (finite(value)) {
+    if (is_finite_value(value)) {
         member = value;
     } else {
         LOG_WARNING("Glow ", what, " must be a finite number: the old value stays");
     }
-}
-
-bool read(const rapidjson::Value& json, bool& out) {
-    if (!json.IsBool()) {
-        return false;
-    }
-    out = json.GetBool();
-    return true;
-}
-
-bool read(const rapidjson::Value& json, float& out) {
-    if (!json.IsNumber() || !std::isfinite(static_cast<float>(json.GetDouble()))) {
-        return false;
-    }
-    out = static_cast<float>(json.GetDouble());
-    return true;
-}
-
-template <glm::length_t N>
-bool read(const rapidjson::Value& json, glm::vec<N, float>& out) {
-    if (!json.IsArray() || json.Size() != N) {
-        return false;
-    }
-    glm::vec<N, float> value;
-    for (glm::length_t i = 0; i < N; ++i) {
-        if (!read(json[static_cast<rapidjson::SizeType>(i)], value[i])) {
-            return false;
-        }
-    }
-    out = value;
-    return true;
-}
-
-rapidjson::Value write(bool value, rapidjson::Document::AllocatorType&) { return rapidjson::Value(value); }
-
-rapidjson::Value write(float value, rapidjson::Document::AllocatorType&) {
-    return rapidjson::Value(static_cast<double>(value));
-}
-
-template <glm::length_t N>
-rapidjson::Value write(const glm::vec<N, float>& value, rapidjson::Document::AllocatorType& allocator) {
-    rapidjson::Value array(rapidjson::kArrayType);
-    for (glm::length_t i = 0; i < N; ++i) {
-        array.PushBack(static_cast<double>(value[i]), allocator);
-    }
-    return array;
 }
 
 } // namespace
@@ -110,7 +53,7 @@ void Glow::load(const rapidjson::Value& value) {
     }
     _for_each_field([&](const char* key, auto& member) {
         const auto it = value.FindMember(key);
-        if (it != value.MemberEnd() && !read(it->value, member)) {
+        if (it != value.MemberEnd() && !read_json(it->value, member)) {
             LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
         }
     });
@@ -119,7 +62,7 @@ void Glow::load(const rapidjson::Value& value) {
 void Glow::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
     value.SetObject();
     _for_each_field([&](const char* key, const auto& member) {
-        value.AddMember(rapidjson::StringRef(key), write(member, allocator), allocator);
+        value.AddMember(rapidjson::StringRef(key), write_json(member, allocator), allocator);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
+#include "Graphics/ParticleEmitter.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Window.h"
 
@@ -36,25 +37,38 @@ void GlowSources::_add_object(const Object& object, Camera& camera) {
         return;
     }
     if (glow->is_glow_enabled()) {
-        add(camera, *transform, glow->get_offset(), glow->get_pulsed_radius(), glow->get_pulsed_color());
+        add(camera, transform->get_world_position(), transform->get_world_scale().x, glow->get_offset(),
+            glow->get_pulsed_radius(), glow->get_pulsed_color());
     }
     if (glow->is_particle_glow_enabled()) {
         _add_particles(object, *glow, camera);
     }
 }
 
-void GlowSources::_add_particles(const Object&, const Glow&, Camera&) {
-    // One source per live particle of the object's ParticleEmitter joins here with the emitter.
+void GlowSources::_add_particles(const Object& object, const Glow& glow, Camera& camera) {
+    const ParticleEmitter* emitter = object.get_component<ParticleEmitter>();
+    if (!emitter) {
+        return;
+    }
+    for (const Particle& particle : emitter->get_particles()) {
+        if (is_full()) {
+            return;
+        }
+        glm::vec4 color = glow.get_particle_color();
+        color.a *= particle.m_color.a;
+        add(camera, particle.m_position, particle.m_scale.x, glow.get_particle_offset(), glow.get_particle_radius(),
+            color);
+    }
 }
 
-bool GlowSources::add(Camera& camera, const Transform& transform, const glm::vec2& offset, float radius,
-                      const glm::vec4& color) {
+bool GlowSources::add(Camera& camera, const glm::vec3& position, float scaleX, const glm::vec2& offset,
+                      float radius, const glm::vec4& color) {
     if (is_full()) {
         return false;
     }
-    const glm::vec3 p = transform.get_world_position() + glm::vec3(offset, 0.0f);
+    const glm::vec3 p = position + glm::vec3(offset, 0.0f);
     const glm::vec3 s = camera.world_to_screen(p);
-    const float r = camera.world_to_screen_size(transform.get_world_scale().x * radius * 0.5f, 0.0f, p.z).x;
+    const float r = camera.world_to_screen_size(scaleX * radius * 0.5f, 0.0f, p.z).x;
     const Window& window = Window::get_instance();
     const auto w = static_cast<float>(window.get_width());
     const auto h = static_cast<float>(window.get_height());

@@ -13,7 +13,6 @@ class Glow;
 class Object;
 class Shader;
 class Space;
-class Transform;
 
 class GlowSources {
 public:
@@ -24,9 +23,9 @@ public:
     // "useCount" and, for the sources set, "glowPos", "glowRadius" and "glowColor".
     void set_uniforms(const Shader& shader) const;
 
-    // One source at the transform's world position + offset, its radius in halves of the transform's world x
-    // scale; false, and no slot used, when the list is full or the circle lies outside the window.
-    bool add(Camera& camera, const Transform& transform, const glm::vec2& offset, float radius,
+    // One source at the world position + offset, its radius in halves of the world x scale; false, and no slot
+    // used, when the list is full or the circle lies outside the window.
+    bool add(Camera& camera, const glm::vec3& position, float scaleX, const glm::vec2& offset, float radius,
              const glm::vec4& color);
 
     int get_count() const { return m_count; }

@@ -236,6 +236,11 @@ void Graphics::draw_mesh(const Transform* transform, const Mesh* mesh, const Tex
     _draw(transform ? transform->get_matrix() : IDENTITY, mesh, texture, useColor, color, row, flipX, flipY);
 }
 
+void Graphics::draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+                         const glm::vec4& color, int row, int flipX, int flipY) {
+    _draw(model, mesh, texture, useColor, color, row, flipX, flipY);
+}
+
 void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                      const glm::vec4& color, int row, int flipX, int flipY) {
     const Shader& shader = *m_currentObjectShader;

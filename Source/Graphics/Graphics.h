@@ -65,6 +65,9 @@ public:
     // 1 texture only, 2 texture + colour, 3 texture x colour.
     void draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
                    const glm::vec4& color, int row, int flipX, int flipY);
+    // The same with a world matrix of the caller's (particles keep no Transform).
+    void draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+                   const glm::vec4& color, int row, int flipX, int flipY);
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);

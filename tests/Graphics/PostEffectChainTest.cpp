@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
 #include "Graphics/GlowSources.h"
+#include "Graphics/ParticleEmitter.h"
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Window.h"
 
@@ -236,6 +237,39 @@ TEST_F(GlowGatheringTest, SwitchedOffGlowGivesNoSourceAndPulseSwingsRadiusAndAlp
     ASSERT_EQ(m_sources.get_count(), 1);
     EXPECT_NEAR(m_sources.get_radius(0), 6.0f * 1.5f, 0.01f);
     EXPECT_FLOAT_EQ(m_sources.get_color(0).a, 1.25f);
+}
+
+TEST_F(GlowGatheringTest, ParticleGlowIsOneSourcePerLiveParticleWhateverTheOwnGlowSays) {
+    auto object = std::make_shared<Object>("Torch");
+    object->add_component<Transform>(glm::vec3(0.0f));
+    Glow& glow = *object->add_component<Glow>();
+    ParticleEmitter& emitter = *object->add_component<ParticleEmitter>();
+    m_game.get_object_mgr()->add_object(false, object);
+    glow.set_glow_enabled(false);
+    glow.set_particle_glow_enabled(true);
+    glow.set_particle_color({1.0f, 0.0f, 0.0f, 0.8f});
+    glow.set_particle_radius(2.0f);
+    glow.set_particle_offset({1.0f, 0.0f});
+    emitter.set_rate(0.0f);
+    emitter.m_particleSpeed = 0.0f;
+    emitter.m_fadeOutDuration = 2.0f;   // alpha = life left / 2
+    emitter.emit(3, 0.0);
+    m_game.m_dt = 0.5f;
+    emitter.update();   // spawned
+    emitter.update();   // 1.5 s left: alpha 0.75
+    m_sources.gather(m_game, m_firefly);
+    ASSERT_EQ(m_sources.get_count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(m_sources.get_color(i).a, 0.8f * 0.75f, 1e-5f);
+        EXPECT_NEAR(m_sources.get_position(i).x, 960.0f + 12.0f, 0.01f);   // the particle glow's offset
+        EXPECT_NEAR(m_sources.get_radius(i), 12.0f, 0.01f);                // radius 2, particle scale 1
+    }
+
+    m_game.m_dt = 0.0f;
+    emitter.emit(301, 0.0);
+    emitter.update();
+    m_sources.gather(m_game, m_firefly);
+    EXPECT_EQ(m_sources.get_count(), GlowSources::MAX_COUNT);
 }
 
 } // namespace

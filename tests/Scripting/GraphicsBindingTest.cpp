@@ -6,6 +6,7 @@
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
+#include "Graphics/ParticleEmitter.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PostProcessSettings.h"
 #include "Graphics/Sprite.h"
@@ -199,4 +200,29 @@ TEST(GraphicsBindingTest, EngineTintAlwaysOpaqueAndGodraysInertWithoutTheirPass)
     ASSERT_TRUE(lua.run("Engine.setGodrayEnabled(true)").ok());
     EXPECT_TRUE(Graphics::get_instance().get_post_effects().empty());
     settings = kept;
+}
+
+TEST(GraphicsBindingTest, ParticleEmitterColourRateAndBursts) {
+    LogCapture log;
+    glue::State lua = make_bound_state();
+    auto object = std::make_shared<Object>("Torch");
+    object->add_component<Transform>();
+    ParticleEmitter& emitter = *object->add_component<ParticleEmitter>();
+    lua.set("torch", object.get());
+    ASSERT_TRUE(lua.run(R"(
+        e = ParticleEmitter.new(torch:getParticleEmitter())
+        e:setColor(vec4.new(0.5, 0.5, 0.5, 1))
+        e:setRate(4)
+        e:emit(20, 0)
+        e:emit(10, 0/0)
+        e:emit(-5, 1)
+    )").ok());
+    EXPECT_EQ(emitter.get_color(), glm::vec4(glm::vec3(127.0f / 255.0f), 1.0f));
+    EXPECT_EQ(emitter.get_rate(), 4.0f);
+    EXPECT_FLOAT_EQ(emitter.get_emit_timer(), 0.25f);
+    ASSERT_EQ(emitter.get_bursts().size(), 2u);   // the NaN burst refused
+    EXPECT_EQ(emitter.get_bursts()[0].m_count, 20);
+    EXPECT_EQ(emitter.get_bursts()[1].m_count, 0);
+    EXPECT_TRUE(log.contains("refused a burst"));
+    expect_all(lua, {{"ParticleEmitter.new(torch:getTransform())", "nil"}, {"e.setUseTexture", "nil"}});
 }
