@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+class Font;
 class Texture;
 class Transform;
 
@@ -79,6 +80,9 @@ public:
     void draw_rect_outline(const Transform* transform, const glm::vec4& color);
     // With the final program, which stays current.
     void draw_fullscreen_texture(const Texture* texture);
+    // One line of text in the font's pixel units, placed by the transform (null: the identity), from its
+    // origin along its x axis; nothing without a current camera or with a font that failed to load.
+    void draw_text(const Font& font, const std::string& text, const Transform* transform, const glm::vec3& color);
 
     // Builds "Shaders/" + vertex ("post-process.vert" when null) and "Shaders/" + fragment; a valid program
     // joins the list enabled and its index comes back, otherwise nothing joins and -1 comes back.

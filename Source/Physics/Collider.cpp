@@ -49,9 +49,9 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     // Normally disabled (and out of its world) long before; a collider destroyed while listed must not stay
-    // behind as a dangling entry. Its siblings may already be gone, so the tree is rebuilt later, not now.
+    // behind as a dangling entry.
     if (m_world) {
-        m_world->remove(*this, false);
+        m_world->remove(*this);
     }
 }
 
@@ -111,7 +111,7 @@ void Collider::on_enable() {
 
 void Collider::on_disable() {
     if (m_world) {
-        m_world->remove(*this, true);
+        m_world->remove(*this);
     }
     m_collisions.clear();
 }
@@ -159,6 +159,13 @@ float Collider::get_world_z() const {
 BoxShape Collider::get_box() const {
     const Transform* transform = get_transform();
     return {get_centre(), get_calculated_size(), transform ? transform->get_world_rotation() : 0.0f};
+}
+
+void Collider::set_collision_layer(int layer) {
+    m_collisionLayer = layer;
+    if (m_world) {
+        m_world->layer_changed(*this);
+    }
 }
 
 Transform* Collider::get_transform() const {

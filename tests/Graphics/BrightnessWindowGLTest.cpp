@@ -51,7 +51,7 @@ TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows)
     }
     TempFolder work;
     TempFolder home;
-    prepare_fixture_directory(work.path(), "tests/fixtures/brightness_window/Data");
+    prepare_fixture_directory("tests/fixtures/brightness_window/Data", work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
@@ -70,7 +70,7 @@ TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows)
     EXPECT_EQ(status, 0) << said;
     EXPECT_LE(max_difference(before, {238, 177, 120}), 2) << text(before);
     EXPECT_LE(max_difference(after, {119, 88, 60}), 2) << text(after);
-    EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    EXPECT_EQ(error_lines(said), "");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(KeysWindowGLTest, KeysTypedIntoTheWindowReachTheScriptsKeyPressHandler) {
     }
     TempFolder work;
     TempFolder home;
-    prepare_fixture_directory(work.path(), "tests/fixtures/input_window/Data");
+    prepare_fixture_directory("tests/fixtures/input_window/Data", work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
