@@ -62,6 +62,7 @@ void Graphics::shutdown() {
     m_finalShader = Shader();
     m_lightShader = Shader();
     clear_post_effects();
+    m_tilemapShader = Shader();
     m_currentObjectShader = &m_objectShader;
     m_mainFramebuffer.release();
     m_postFramebuffer.release();
@@ -205,6 +206,14 @@ void Graphics::_run_trail_pass(const Framebuffer& source, Framebuffer& target) {
     glBlitNamedFramebuffer(m_trailFramebuffer.get_id(), target.get_id(), 0, 0, w, h, 0, 0, w, h,
                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
     target.bind();
+}
+
+const Shader& Graphics::get_tilemap_shader() {
+    if (m_tilemapShader.get_program() == 0) {
+        m_tilemapShader =
+            build({{GL_VERTEX_SHADER, "Shaders/tilemap.vert"}, {GL_FRAGMENT_SHADER, "Shaders/tilemap.frag"}});
+    }
+    return m_tilemapShader;
 }
 
 void Graphics::create_framebuffers() {

@@ -122,6 +122,8 @@ public:
     const Shader& get_blur_shader() const { return m_blurShader; }
     // The camera's viewport rectangle times the window's size.
     void set_viewport(const Camera& camera) const;
+    // The tile maps' program, built on the first use and kept until shutdown.
+    const Shader& get_tilemap_shader();
     void set_background_color(const glm::vec3& color) { m_backgroundColor = color; }
     const glm::vec3& get_background_color() const { return m_backgroundColor; }
     // The lighting pass stands its own program in for the object program and draws transforms only.
@@ -136,6 +138,9 @@ public:
     static glm::ivec3 get_blend_row(int row);
     // An arrow's points: from, to and the two head ends (strokes 0-1, 1-2, 1-3); empty for a zero length.
     static std::vector<glm::vec2> arrow_points(const glm::vec3& from, const glm::vec3& to);
+
+    // The camera's viewport rectangle scaled by the window size.
+    void _set_viewport(const Camera& camera) const;
 
 private:
     Graphics() = default;
@@ -159,6 +164,7 @@ private:
     int m_trailEffect = -1;
     Framebuffer m_trailFramebuffer;   // the trail pass's result of the previous frame, while motion blur is on
     bool m_trailPrimed = false;       // the trail holds last frame's picture at the window's size
+    Shader m_tilemapShader;          // empty until a tile map first draws
     Framebuffer m_mainFramebuffer;   // the frame is drawn here
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;
