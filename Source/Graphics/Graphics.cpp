@@ -318,7 +318,7 @@ void Graphics::draw_text(const Font& font, const std::string& text, const Transf
     if (!camera || !font.get_vertex_array()) {
         return;
     }
-    set_viewport(*camera);
+    _set_viewport(*camera);
     m_textShader.use();
     m_textShader.set_uniform("model", transform ? transform->get_matrix() : IDENTITY);
     m_textShader.set_uniform("view", camera->get_view_matrix());
@@ -408,7 +408,7 @@ void Graphics::run_debug_draws() {
     }
 }
 
-void Graphics::set_viewport(const Camera& camera) const {
+void Graphics::_set_viewport(const Camera& camera) const {
     const Window& window = Window::get_instance();
     const glm::vec4& v = camera.get_viewport();
     const auto w = static_cast<float>(window.get_width());
@@ -427,7 +427,7 @@ void Graphics::_on_camera_changed(Camera* camera) {
     if (!camera || !m_initialized) {
         return;
     }
-    set_viewport(*camera);
+    _set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();
     for (const Shader* shader : {&m_objectShader, &m_textShader}) {

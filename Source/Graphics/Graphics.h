@@ -120,8 +120,6 @@ public:
     const Shader& get_object_shader() const { return m_objectShader; }
     const Shader& get_text_shader() const { return m_textShader; }
     const Shader& get_blur_shader() const { return m_blurShader; }
-    // The camera's viewport rectangle times the window's size.
-    void set_viewport(const Camera& camera) const;
     // The tile maps' program, built on the first use and kept until shutdown.
     const Shader& get_tilemap_shader();
     void set_background_color(const glm::vec3& color) { m_backgroundColor = color; }

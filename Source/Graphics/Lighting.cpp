@@ -108,7 +108,7 @@ void Lighting::render_pass(Shader& blend) {
     _fold_objects();
     graphics.set_suppress_mesh_draw(false);
     graphics.restore_object_shader();
-    graphics.set_viewport(camera);
+    graphics._set_viewport(camera);
     // 5. The light picture from the gathered depth.
     m_lightBuffer.bind();
     m_finalLightShader.use();
