@@ -172,6 +172,17 @@ struct Screenshot {
     }
 };
 
+inline Screenshot grab_screen();
+
+// The screen a moment after `window` was raised above every other: programs started beside this one on the
+// same display cannot cover it.
+inline Screenshot grab_screen_above(const std::string& window) {
+    std::string output;
+    run_command("xdotool windowraise " + window, output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return grab_screen();
+}
+
 // Reads the screen of $DISPLAY through xwd (a 32-bit TrueColor dump is all Xvfb gives at depth 24).
 inline Screenshot grab_screen() {
     Screenshot shot;

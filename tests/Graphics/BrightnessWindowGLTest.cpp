@@ -1,12 +1,11 @@
 // Brightness from a script in the real program under Xvfb: a fixture level's script halves it when B is
-// typed into the window, and the screen read back through the X server halves with it.
+// typed into the window, and the screen read back through xwd halves with it.
 #include "RealProgram.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,29 +14,20 @@ namespace {
 
 using namespace real_program;
 
-// The colour of one screen pixel as the X server shows it; (-1, -1, -1) when it cannot be read.
-glm::ivec3 screen_pixel(int x, int y) {
-    std::string output;
-    glm::ivec3 rgb(-1);
-    if (run_command("python3 tests/Graphics/screen_pixel.py " + std::to_string(x) + " " + std::to_string(y), output)) {
-        std::sscanf(output.c_str(), "%d %d %d", &rgb.r, &rgb.g, &rgb.b);
-    }
-    return rgb;
-}
-
 int max_difference(glm::ivec3 a, glm::ivec3 b) {
     const glm::ivec3 d = glm::abs(a - b);
     return std::max({d.r, d.g, d.b});
 }
 
-// Polls until the pixel is within 2 of `expected` or the time is up; the last reading.
-glm::ivec3 wait_for_pixel(int x, int y, glm::ivec3 expected, std::chrono::seconds limit) {
+// Polls the program's window until the pixel is within 2 of `expected` or the time is up; the last reading.
+glm::ivec3 wait_for_pixel(const std::string& window, glm::ivec2 pixel, glm::ivec3 expected,
+                          std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
-    glm::ivec3 rgb = screen_pixel(x, y);
-    while (max_difference(rgb, expected) > 2 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        rgb = screen_pixel(x, y);
-    }
+    glm::ivec3 rgb(-1);
+    do {
+        const auto [r, g, b] = grab_screen_above(window).at(pixel.x, pixel.y);
+        rgb = {r, g, b};
+    } while (max_difference(rgb, expected) > 2 && Clock::now() < deadline);
     return rgb;
 }
 
@@ -46,8 +36,12 @@ std::string text(glm::ivec3 rgb) {
 }
 
 TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows) {
+    std::string output;
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
+    }
+    if (!run_command("command -v xwd", output)) {
+        GTEST_SKIP() << "needs xwd to read the screen";
     }
     TempFolder work;
     TempFolder home;
@@ -59,9 +53,9 @@ TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows)
     const bool ready = wait_for_line(log, "Dimmer ready", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
     // The level is empty: the background colour through the whole chain.
-    const glm::ivec3 before = wait_for_pixel(960, 540, {238, 177, 120}, std::chrono::seconds(20));
+    const glm::ivec3 before = wait_for_pixel(window, {960, 540}, {238, 177, 120}, std::chrono::seconds(20));
     const bool dimmed = send_until(window, "key b", log, "Dimmer dimmed to 0.5");
-    const glm::ivec3 after = wait_for_pixel(960, 540, {119, 88, 60}, std::chrono::seconds(20));
+    const glm::ivec3 after = wait_for_pixel(window, {960, 540}, {119, 88, 60}, std::chrono::seconds(20));
     send_until(window, "key q", log, "Shutting down Engine");
     const int status = wait_for_exit(pid, std::chrono::seconds(60));
     const std::string said = read_file(log);
