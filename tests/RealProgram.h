@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,8 +57,24 @@ inline std::string missing_requirements() {
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 
+// Programs on one display take each other's keyboard focus and cover each other's pixels: a test that runs
+// one holds the display until the test's process ends, so such tests run one at a time even in parallel runs.
+inline void hold_display() {
+    static const int lock = [] {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/quillmoor-display-" + std::string(display ? display : "none") + ".lock";
+        const int fd = open(name.c_str(), O_CREAT | O_RDWR, 0666);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+        }
+        return fd;
+    }();
+    (void)lock;
+}
+
 // The program, started in `work` with its save folder below `home`; its leaks are not the test's business.
 inline pid_t start_program(const fs::path& work, const fs::path& home) {
+    hold_display();
     std::vector<std::string> variables = {"HOME=" + home.string(),
                                           "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
                                           "ASAN_OPTIONS=detect_leaks=0"};
