@@ -31,8 +31,11 @@ std::string text_of(const rapidjson::Value& value) {
 
 const rapidjson::Value& member(const rapidjson::Value& entry, const char* name) {
     static const rapidjson::Value none;
-    const auto it = entry.IsObject() ? entry.FindMember(name) : entry.MemberEnd();
-    return entry.IsObject() && it != entry.MemberEnd() ? it->value : none;
+    if (!entry.IsObject()) {
+        return none;
+    }
+    const auto it = entry.FindMember(name);
+    return it != entry.MemberEnd() ? it->value : none;
 }
 
 // Both components' files, the emitter's without its texture (no texture loads without a window).
