@@ -25,18 +25,26 @@ std::vector<std::string> texture_choices(const std::string& folder, const std::s
     return names;
 }
 
+std::string texture_file_list(const char* childName, const std::string& name) {
+    std::string chosen;
+    ImGui::BeginChild(childName, ImVec2(0.0f, 120.0f), true);
+    for (const std::string& label : texture_choices(TEXTURE_FOLDER, name)) {
+        if (ImGui::Selectable(label.c_str())) {
+            chosen = label;
+        }
+    }
+    ImGui::EndChild();
+    return chosen;
+}
+
 bool texture_picker(const std::string& label, std::string& name) {
     ImGui::PushID(label.c_str());
     bool changed = ImGui::InputText((label + " Texture").c_str(), &name);
     if (ImGui::TreeNode("Textures")) {
-        ImGui::BeginChild((label + " Texture Files").c_str(), ImVec2(0.0f, 120.0f));
-        for (const std::string& choice : texture_choices(TEXTURE_FOLDER, name)) {
-            if (ImGui::Selectable(choice.c_str())) {
-                name = choice;
-                changed = true;
-            }
+        if (std::string chosen = texture_file_list((label + " Texture Files").c_str(), name); !chosen.empty()) {
+            name = std::move(chosen);
+            changed = true;
         }
-        ImGui::EndChild();
         ImGui::TreePop();
     }
     ImGui::PopID();
