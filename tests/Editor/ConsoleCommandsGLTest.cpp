@@ -57,8 +57,11 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("win_resize -5 600");
     enter_line("fullscreen");
     enter_line("win_resize 1280 720");
-    run_command("sleep 0.5; xdotool getwindowgeometry " + window, output);
-    const std::string geometry = output;
+    // The window answers a resize a moment later, longer on a busy machine.
+    std::string geometry;
+    for (int wait = 0; wait < 50 && geometry.find("1280x720") == std::string::npos; ++wait) {
+        run_command("sleep 0.1; xdotool getwindowgeometry " + window, geometry);
+    }
     enter_line("quit");
     const int status = wait_for_exit(pid, std::chrono::seconds(20));
 
