@@ -18,13 +18,8 @@ void BufferDraw::load(const rapidjson::Value&) {}
 void BufferDraw::save(rapidjson::Value& value, rapidjson::Document::AllocatorType&) { value.SetObject(); }
 
 TextureParams BufferDraw::target_params() {
-    TextureParams params;
-    params.m_flip = true;
-    params.m_internalFormat = GL_RGBA;
-    params.m_format = GL_RGBA;
-    params.m_type = GL_UNSIGNED_BYTE;
-    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
-    params.m_minFilter = params.m_magFilter = GL_LINEAR;
+    TextureParams params = render_target_params();
+    params.m_internalFormat = GL_RGBA;   // the trail lives in the alpha
     return params;
 }
 

@@ -24,12 +24,8 @@ int green_pixels(const Screenshot& shot) {
 }
 
 TEST(ParticleWindowGLTest, BurstFromAScriptShowsSparksOnTheScreen) {
-    std::string output;
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
-    }
-    if (!run_command("command -v xwd", output)) {
-        GTEST_SKIP() << "needs xwd to read the screen";
     }
     TempFolder work;
     TempFolder home;
