@@ -55,15 +55,6 @@ inline std::string missing_requirements() {
     return {};
 }
 
-// The same, for a test that also reads the screen back (through xwd).
-inline std::string missing_screen_requirements() {
-    std::string output;
-    if (std::string missing = missing_requirements(); !missing.empty()) {
-        return missing;
-    }
-    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
-}
-
 // An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
 // program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
 // programs of tests running at the same time (no window covers or takes the focus from another's).
@@ -125,6 +116,15 @@ private:
     pid_t m_server = -1;
     std::string m_previous;   // DISPLAY before, put back at the end
 };
+
+// Why the screen of the real program cannot be read here (what missing_requirements says, or no xwd), or empty.
+inline std::string missing_screen_requirements() {
+    std::string output;
+    if (std::string missing = missing_requirements(); !missing.empty()) {
+        return missing;
+    }
+    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
+}
 
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
