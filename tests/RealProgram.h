@@ -60,34 +60,34 @@ inline std::string missing_requirements() {
 // programs of tests running at the same time (no window covers or takes the focus from another's).
 class PrivateScreen {
 public:
-    // The server picks a free display number itself and tells it (-displayfd): two tests starting at once
-    // can never share one, nor take a number another server is still starting on.
+    // Xvfb picks a free display number itself and writes it once it takes connections, so two tests starting
+    // at the same moment never share one.
     PrivateScreen() {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
             return;
         }
         const pid_t server = fork();
         if (server == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(pipeFds[1]);
+        close(pipeEnds[1]);
         std::string number;
-        pollfd wanted{pipeFds[0], POLLIN, 0};
         char c = 0;
-        while (server > 0 && poll(&wanted, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+        while (server > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
             number += c;
         }
-        close(pipeFds[0]);
+        close(pipeEnds[0]);
+        if (server <= 0) {
+            return;
+        }
         if (number.empty()) {
-            if (server > 0) {
-                kill(server, SIGTERM);
-                waitpid(server, nullptr, 0);
-            }
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
             return;
         }
         const char* previous = std::getenv("DISPLAY");
