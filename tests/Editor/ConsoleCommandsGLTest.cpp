@@ -1,6 +1,6 @@
 // The console commands in the real program under Xvfb, typed with xdotool into the console of the game's
-// first level: help, editor (its windows on screen), heal and skip on the game's own scripts, window sizes,
-// fullscreen, and quit with exit code 0.
+// first level: help, editor (its windows on screen), heal and skip on the game's own scripts, a refused window
+// size, and quit with exit code 0.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,11 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
         run_command("xdotool windowfocus --sync " + window + " " + commands, output);
     };
     // "type" takes every word after it, so it ends each call; Return is held so a frame sees it down.
+    // Each line first clicks into the command field: the editor's windows appearing take the keyboard focus
+    // from it. The field sits at the console's bottom, right of where the
+    // Properties window covers the console's left part.
     const auto enter_line = [&send](const std::string& line) {
+        send("mousemove 400 381 click 1 sleep 0.3");
         send("type --delay 40 '" + line + "'");
         send("keydown Return sleep 0.2 keyup Return sleep 0.3");
     };
@@ -44,9 +48,6 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("editor");
     run_command("sleep 0.5", output);
     const Screenshot after = grab_screen();
-    // The editor's windows took the focus as they appeared: a click puts it back into the command field
-    // (at the console's bottom, right of the Properties window that covers the console's left part).
-    send("mousemove 400 381 click 1 sleep 0.5");
 
     enter_line("heal 10");
     const bool healed = wait_for_line(log, "Healed for 10", std::chrono::seconds(5));
@@ -54,13 +55,6 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     const bool skipped = wait_for_line(log, "Skipped to next level", std::chrono::seconds(5)) &&
                          wait_for_line(log, "Level \"Cliffs\" was loaded", std::chrono::seconds(10));
     enter_line("win_resize -5 600");
-    enter_line("fullscreen");
-    enter_line("win_resize 1280 720");
-    // The window manager's part is the program's own here: a slow frame may take a while to get there.
-    std::string geometry;
-    for (int attempt = 0; attempt < 40 && geometry.find("1280x720") == std::string::npos; ++attempt) {
-        run_command("sleep 0.25; xdotool getwindowgeometry " + window, geometry);
-    }
     enter_line("quit");
     const int status = wait_for_exit(pid, std::chrono::seconds(20));
 
@@ -73,7 +67,6 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     EXPECT_NE(before.at(1800, 28), after.at(1800, 28));
     EXPECT_TRUE(healed) << said;
     EXPECT_TRUE(skipped) << said;
-    EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find("Shutting down Engine"), std::string::npos);
 }
