@@ -1,0 +1,95 @@
+// Macros in the real program under Xvfb: the console's "enable logger" records the keys and clicks xdotool
+// sends, "disable logger" closes "InputLog.macro" in the save folder in the macro format, and "slurp" of that
+// file (its path quoted, capitals and blank kept) plays them again through the loopback injector: a fixture
+// script's lines for them show in "Console.log" a second time.
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace real_program;
+
+size_t count_of(const std::string& text, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Every line a delay ("%f") or an event: a key (three integers) or a click (two integers, two "%f" numbers).
+bool in_macro_format(const std::string& macro, int& events) {
+    const std::regex delay(R"(\d+\.\d{6})");
+    const std::regex key(R"(-?\d+ -?\d+ [0-2])");
+    const std::regex click(R"([0-7] [01] -?\d+\.\d{6} -?\d+\.\d{6})");
+    std::istringstream lines(macro);
+    bool expectDelay = true;
+    events = 0;
+    for (std::string line; std::getline(lines, line); expectDelay = !expectDelay) {
+        if (expectDelay ? !std::regex_match(line, delay)
+                        : !std::regex_match(line, key) && !std::regex_match(line, click)) {
+            return false;
+        }
+        events += expectDelay ? 0 : 1;
+    }
+    return expectDelay;
+}
+
+TEST(MacroWindowGLTest, RecordedKeysAndClicksReplayIntoTheScripts) {
+    if (const std::string missing = missing_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_fixture_directory("tests/fixtures/macro_window/Data", work.path());
+    const fs::path log = console_log(home.path());
+    const fs::path macro = log.parent_path() / "InputLog.macro";
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    const bool ready = wait_for_line(log, "MacroWatcher ready", std::chrono::seconds(60));
+    const std::string window = ready ? find_window(pid) : std::string();
+    std::string output;
+    const auto send = [&window, &output](const std::string& commands) {
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+    };
+    // Dear ImGui sees a key only while it is down at a frame start: Return is held for a moment. Escape leaves
+    // the command field, so that the game hears the keys again.
+    const std::string enter = "keydown Return sleep 0.2 keyup Return";
+    const std::string leave = "sleep 0.3 keydown Escape sleep 0.2 keyup Escape sleep 0.3";
+    send("key grave sleep 0.5 type --delay 60 'enable logger'");
+    send(enter + " " + leave);
+    // A pause first, which playback waits out again: by then the command field has been left once more.
+    send("sleep 5 key --delay 150 a b sleep 0.3 mousemove 1500 800 click 1 sleep 0.3");
+    const bool heard = wait_for_line(log, "MacroWatcher MousePress 0", std::chrono::seconds(10));
+    // Into the field again, by a click on it (recorded too) at the console's bottom.
+    send("mousemove 200 381 click 1 sleep 0.5 type --delay 60 'disable logger'");
+    send(enter);
+    const bool stopped = wait_for_line(log, "\ndisable logger\n", std::chrono::seconds(5));
+    const std::string recorded = read_file(macro);
+    send("type --delay 30 'slurp \"" + macro.string() + "\"'");
+    send(enter + " " + leave);
+    const int status = wait_for_exit(pid, std::chrono::seconds(90));
+
+    const std::string said = read_file(log);
+    ASSERT_TRUE(ready) << said;
+    ASSERT_FALSE(window.empty()) << "no window of the program was found";
+    EXPECT_TRUE(heard) << said;
+    EXPECT_TRUE(stopped) << said;
+    int events = 0;
+    EXPECT_TRUE(in_macro_format(recorded, events)) << recorded;
+    EXPECT_GE(events, 6) << recorded;   // a and b down and up, the two clicks' presses and releases
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("MacroWatcher saw the macro again"), std::string::npos) << said;
+    EXPECT_EQ(count_of(said, "MacroWatcher KeyPress 65 "), 2u) << said;
+    EXPECT_EQ(count_of(said, "MacroWatcher KeyPress 66 "), 2u) << said;
+    EXPECT_GE(count_of(said, "MacroWatcher MousePress 0 "), 3u) << said;
+    EXPECT_EQ(error_lines(said), "");
+}
+
+} // namespace
