@@ -42,18 +42,9 @@ protected:
         m_frame.next_frame();
     }
 
-    // Clicks into the field at `at`, types `typed`, then clicks outside to leave it.
+    // Into the field at `at`, and out again by a click at the window's far corner.
     void type_into(ImVec2 at, const char* typed) {
-        ImGuiFrame::mouse(at.x, at.y, true);
-        draw_panel();
-        ImGuiFrame::mouse(at.x, at.y, false);
-        draw_panel();
-        ImGui::GetIO().AddInputCharactersUTF8(typed);
-        draw_panel();
-        ImGuiFrame::mouse(590, 390, true);
-        draw_panel();
-        ImGuiFrame::mouse(590, 390, false);
-        draw_panel();
+        ImGuiFrame::type_into(at, typed, ImVec2(590, 390), [this] { draw_panel(); });
     }
 
     ImGuiFrame m_frame;
