@@ -58,19 +58,21 @@ TEST(MacroWindowGLTest, RecordedKeysAndClicksReplayIntoTheScripts) {
     const auto send = [&window, &output](const std::string& commands) {
         run_command("xdotool windowfocus --sync " + window + " " + commands, output);
     };
-    // Dear ImGui sees a key only while it is down at a frame start: Return is held for a moment. Escape leaves
-    // the command field, so that the game hears the keys again.
-    const std::string enter = "keydown Return sleep 0.2 keyup Return";
-    const std::string leave = "sleep 0.3 keydown Escape sleep 0.2 keyup Escape sleep 0.3";
-    send("key grave sleep 0.5 type --delay 60 'enable logger'");
-    send(enter + " " + leave);
-    // A pause first, which playback waits out again: by then the command field has been left once more.
-    send("sleep 5 key --delay 150 a b sleep 0.3 mousemove 1500 800 click 1 sleep 0.3");
-    const bool heard = wait_for_line(log, "MacroWatcher MousePress 0", std::chrono::seconds(10));
-    // Into the field again, by a click on it (recorded too) at the console's bottom.
-    send("mousemove 200 381 click 1 sleep 0.5 type --delay 60 'disable logger'");
+    // Dear ImGui sees a key only while it is down at a frame start, and takes Enter before text typed in the
+    // same frame: a typed line is given a second before Return, which is held for a moment. A click outside the
+    // console leaves the command field, so that the game hears the keys again.
+    const std::string enter = "sleep 1 keydown Return sleep 0.5 keyup Return";
+    const std::string leave = "sleep 0.5 mousemove 1500 800 click 1 sleep 0.5";
+    send("key grave sleep 1 type --delay 60 'enable logger'");
     send(enter);
-    const bool stopped = wait_for_line(log, "\ndisable logger\n", std::chrono::seconds(5));
+    const bool started = wait_for_line(log, "\nenable logger\n", std::chrono::seconds(10));
+    // A pause first, which playback waits out again: by then the command field has been left once more.
+    send(leave + " sleep 8 key --delay 150 a b sleep 0.5");
+    const bool heard = wait_for_line(log, "MacroWatcher KeyPress 66", std::chrono::seconds(10));
+    // Into the field again, by a click on it (recorded too) at the console's bottom.
+    send("mousemove 200 381 click 1 sleep 1 type --delay 60 'disable logger'");
+    send(enter);
+    const bool stopped = wait_for_line(log, "\ndisable logger\n", std::chrono::seconds(10));
     const std::string recorded = read_file(macro);
     send("type --delay 30 'slurp \"" + macro.string() + "\"'");
     send(enter + " " + leave);
@@ -79,16 +81,19 @@ TEST(MacroWindowGLTest, RecordedKeysAndClicksReplayIntoTheScripts) {
     const std::string said = read_file(log);
     ASSERT_TRUE(ready) << said;
     ASSERT_FALSE(window.empty()) << "no window of the program was found";
+    EXPECT_TRUE(started) << said;
     EXPECT_TRUE(heard) << said;
     EXPECT_TRUE(stopped) << said;
     int events = 0;
     EXPECT_TRUE(in_macro_format(recorded, events)) << recorded;
-    EXPECT_GE(events, 6) << recorded;   // a and b down and up, the two clicks' presses and releases
+    EXPECT_GE(events, 8) << recorded;   // a and b down and up, the two clicks' presses and releases
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find("MacroWatcher saw the macro again"), std::string::npos) << said;
     EXPECT_EQ(count_of(said, "MacroWatcher KeyPress 65 "), 2u) << said;
     EXPECT_EQ(count_of(said, "MacroWatcher KeyPress 66 "), 2u) << said;
-    EXPECT_GE(count_of(said, "MacroWatcher MousePress 0 "), 3u) << said;
+    // At least the click into the field, live and replayed: a click that leaves the field is made while the
+    // field holds the input, so the scripts hear it only when its replay comes after the field was left.
+    EXPECT_GE(count_of(said, "MacroWatcher MousePress 0 "), 2u) << said;
     EXPECT_EQ(error_lines(said), "");
 }
 
