@@ -6,14 +6,17 @@
 #include "TestSupport.h"
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -181,13 +184,49 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// xdotool `commands` sent to the window after giving it the focus, repeated until `line` shows in the log:
-// keys sent before the focus moved are lost. False when the line never showed.
+// One test at a time gives the display's focus to its program and types: tests running side by side on one
+// display would otherwise take the focus from each other midway. Held for one run of xdotool.
+class InputLock {
+public:
+    InputLock() {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = display ? display : "";
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        m_fd = open((fs::temp_directory_path() / ("qm-input-" + name + ".lock")).c_str(), O_CREAT | O_RDWR, 0666);
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_EX);
+        }
+    }
+    ~InputLock() {
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_UN);
+            close(m_fd);
+        }
+    }
+    InputLock(const InputLock&) = delete;
+    InputLock& operator=(const InputLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// xdotool `commands` sent to the window after raising it above the other programs' windows (clicks go to the
+// window under the pointer) and giving it the focus (keys go there), no other test sending meanwhile. Keep the
+// commands short: the others wait for them.
+inline void send_input(const std::string& window, const std::string& commands) {
+    const InputLock lock;
+    std::string output;
+    run_command("xdotool windowraise " + window + " windowfocus --sync " + window + " " + commands, output);
+}
+
+// `commands` sent, repeated until `line` shows in the log: keys sent before the focus moved are lost. False
+// when the line never showed.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
                        const std::string& line, int attempts = 5) {
-    std::string output;
     for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+        send_input(window, commands);
         if (wait_for_line(log, line, std::chrono::seconds(3))) {
             return true;
         }
@@ -295,6 +334,15 @@ inline Screenshot grab_screen() {
         }
     }
     return shot;
+}
+
+// The screen with `window` raised above the other programs' windows first: tests side by side on one display
+// each put a fullscreen window on it. No other test sends input meanwhile.
+inline Screenshot grab_window(const std::string& window) {
+    const InputLock lock;
+    std::string output;
+    run_command("xdotool windowraise " + window + " sleep 0.3", output);
+    return grab_screen();
 }
 
 } // namespace real_program

@@ -28,9 +28,7 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
 
     const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    const auto send = [&window, &output](const std::string& commands) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-    };
+    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
     // "type" takes every word after it, so it ends each call; Return is held so a frame sees it down.
     const auto enter_line = [&send](const std::string& line) {
         send("type --delay 40 '" + line + "'");
@@ -40,10 +38,10 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("help");
     const bool listed = wait_for_line(log, "Available commands:", std::chrono::seconds(5));
 
-    const Screenshot before = grab_screen();
+    const Screenshot before = grab_window(window);
     enter_line("editor");
     run_command("sleep 0.5", output);
-    const Screenshot after = grab_screen();
+    const Screenshot after = grab_window(window);
     // The editor's windows took the focus as they appeared: a click puts it back into the command field
     // (at the console's bottom, right of the Properties window that covers the console's left part).
     send("mousemove 400 381 click 1 sleep 0.5");
