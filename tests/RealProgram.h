@@ -60,15 +60,40 @@ inline std::string missing_requirements() {
 // programs of tests running at the same time (no window covers or takes the focus from another's).
 class PrivateScreen {
 public:
+    // Xvfb picks a free display number itself and writes it once it takes connections, so two tests starting
+    // at the same moment never share one.
     PrivateScreen() {
-        for (int number = 150; number < 250 && m_server <= 0; ++number) {
-            const std::string display = ":" + std::to_string(number);
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-                continue;
-            }
-            _start(display);
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return;
         }
+        const pid_t server = fork();
+        if (server == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (server > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (server <= 0) {
+            return;
+        }
+        if (number.empty()) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            return;
+        }
+        const char* previous = std::getenv("DISPLAY");
+        m_previous = previous ? previous : "";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        m_server = server;
     }
     ~PrivateScreen() {
         if (m_server <= 0) {
@@ -88,41 +113,40 @@ public:
     bool ok() const { return m_server > 0; }
 
 private:
-    void _start(const std::string& display) {
-        const pid_t server = fork();
-        if (server == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::string output;
-        for (int attempt = 0; server > 0 && attempt < 50; ++attempt) {
-            // Answered by this server only while it still runs: another may have taken the number first.
-            if (waitpid(server, nullptr, WNOHANG) != 0) {
-                return;
-            }
-            if (run_command("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", output)) {
-                const char* previous = std::getenv("DISPLAY");
-                m_previous = previous ? previous : "";
-                setenv("DISPLAY", display.c_str(), 1);
-                m_server = server;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
-
     pid_t m_server = -1;
     std::string m_previous;   // DISPLAY before, put back at the end
 };
 
+// Why the screen of the real program cannot be read here (what missing_requirements says, or no xwd), or empty.
+inline std::string missing_screen_requirements() {
+    std::string output;
+    if (std::string missing = missing_requirements(); !missing.empty()) {
+        return missing;
+    }
+    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
+}
+
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 
+// Programs on one display take each other's keyboard focus and cover each other's pixels: a test that runs
+// one holds the display until the test's process ends, so such tests run one at a time even in parallel runs.
+inline void hold_display() {
+    static const int lock = [] {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/quillmoor-display-" + std::string(display ? display : "none") + ".lock";
+        const int fd = open(name.c_str(), O_CREAT | O_RDWR, 0666);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+        }
+        return fd;
+    }();
+    (void)lock;
+}
+
 // The program, started in `work` with its save folder below `home`; its leaks are not the test's business.
 inline pid_t start_program(const fs::path& work, const fs::path& home) {
+    hold_display();
     std::vector<std::string> variables = {"HOME=" + home.string(),
                                           "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
                                           "ASAN_OPTIONS=detect_leaks=0"};
@@ -184,39 +208,9 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// One test at a time gives the display's focus to its program and types: tests running side by side on one
-// display would otherwise take the focus from each other midway. Held for one run of xdotool.
-class InputLock {
-public:
-    InputLock() {
-        const char* display = std::getenv("DISPLAY");
-        std::string name = display ? display : "";
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        m_fd = open((fs::temp_directory_path() / ("qm-input-" + name + ".lock")).c_str(), O_CREAT | O_RDWR, 0666);
-        if (m_fd >= 0) {
-            flock(m_fd, LOCK_EX);
-        }
-    }
-    ~InputLock() {
-        if (m_fd >= 0) {
-            flock(m_fd, LOCK_UN);
-            close(m_fd);
-        }
-    }
-    InputLock(const InputLock&) = delete;
-    InputLock& operator=(const InputLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-// xdotool `commands` sent to the window after raising it above the other programs' windows (clicks go to the
-// window under the pointer) and giving it the focus (keys go there), no other test sending meanwhile. Keep the
-// commands short: the others wait for them.
+// xdotool `commands` sent to the window after raising it above any other window (clicks go to the window under
+// the pointer) and giving it the focus (keys go there).
 inline void send_input(const std::string& window, const std::string& commands) {
-    const InputLock lock;
     std::string output;
     run_command("xdotool windowraise " + window + " windowfocus --sync " + window + " " + commands, output);
 }
@@ -283,6 +277,17 @@ struct Screenshot {
     }
 };
 
+inline Screenshot grab_screen();
+
+// The screen a moment after `window` was raised above every other: programs started beside this one on the
+// same display cannot cover it.
+inline Screenshot grab_screen_above(const std::string& window) {
+    std::string output;
+    run_command("xdotool windowraise " + window, output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return grab_screen();
+}
+
 // Reads the screen of $DISPLAY through xwd (a 32-bit TrueColor dump is all Xvfb gives at depth 24).
 inline Screenshot grab_screen() {
     Screenshot shot;
@@ -334,15 +339,6 @@ inline Screenshot grab_screen() {
         }
     }
     return shot;
-}
-
-// The screen with `window` raised above the other programs' windows first: tests side by side on one display
-// each put a fullscreen window on it. No other test sends input meanwhile.
-inline Screenshot grab_window(const std::string& window) {
-    const InputLock lock;
-    std::string output;
-    run_command("xdotool windowraise " + window + " sleep 0.3", output);
-    return grab_screen();
 }
 
 } // namespace real_program

@@ -38,10 +38,10 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("help");
     const bool listed = wait_for_line(log, "Available commands:", std::chrono::seconds(5));
 
-    const Screenshot before = grab_window(window);
+    const Screenshot before = grab_screen();
     enter_line("editor");
     run_command("sleep 0.5", output);
-    const Screenshot after = grab_window(window);
+    const Screenshot after = grab_screen();
     // The editor's windows took the focus as they appeared: a click puts it back into the command field
     // (at the console's bottom, right of the Properties window that covers the console's left part).
     send("mousemove 400 381 click 1 sleep 0.5");
@@ -54,8 +54,11 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("win_resize -5 600");
     enter_line("fullscreen");
     enter_line("win_resize 1280 720");
-    run_command("sleep 0.5; xdotool getwindowgeometry " + window, output);
-    const std::string geometry = output;
+    // The window manager's part is the program's own here: a slow frame may take a while to get there.
+    std::string geometry;
+    for (int attempt = 0; attempt < 40 && geometry.find("1280x720") == std::string::npos; ++attempt) {
+        run_command("sleep 0.25; xdotool getwindowgeometry " + window, geometry);
+    }
     enter_line("quit");
     const int status = wait_for_exit(pid, std::chrono::seconds(20));
 

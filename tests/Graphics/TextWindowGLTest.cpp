@@ -30,12 +30,12 @@ Counts caption_pixels(const Screenshot& shot) {
     return counts;
 }
 
-// Screenshots of the program's window until one shows what `wanted` asks for, for a few seconds.
+// Screenshots until one shows what `wanted` asks for, for a few seconds.
 template <class Wanted>
 Counts wait_for_screen(const std::string& window, Wanted wanted) {
     Counts counts;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        counts = caption_pixels(grab_window(window));
+        counts = caption_pixels(grab_screen_above(window));
         if (wanted(counts)) {
             break;
         }
@@ -45,12 +45,8 @@ Counts wait_for_screen(const std::string& window, Wanted wanted) {
 }
 
 TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
-    std::string output;
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
-    }
-    if (!run_command("command -v xwd", output)) {
-        GTEST_SKIP() << "needs xwd to read the screen";
     }
     TempFolder work;
     TempFolder home;
