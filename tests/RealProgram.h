@@ -6,16 +6,15 @@
 #include "TestSupport.h"
 
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -208,19 +207,13 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// xdotool `commands` sent to the window after raising it above any other window (clicks go to the window under
-// the pointer) and giving it the focus (keys go there).
-inline void send_input(const std::string& window, const std::string& commands) {
-    std::string output;
-    run_command("xdotool windowraise " + window + " windowfocus --sync " + window + " " + commands, output);
-}
-
-// `commands` sent, repeated until `line` shows in the log: keys sent before the focus moved are lost. False
-// when the line never showed.
+// xdotool `commands` sent to the window after giving it the focus, repeated until `line` shows in the log:
+// keys sent before the focus moved are lost. False when the line never showed.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
                        const std::string& line, int attempts = 5) {
+    std::string output;
     for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        send_input(window, commands);
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
         if (wait_for_line(log, line, std::chrono::seconds(3))) {
             return true;
         }

@@ -28,7 +28,9 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
 
     const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
+    const auto send = [&window, &output](const std::string& commands) {
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+    };
     // "type" takes every word after it, so it ends each call; Return is held so a frame sees it down.
     const auto enter_line = [&send](const std::string& line) {
         send("type --delay 40 '" + line + "'");
