@@ -258,7 +258,9 @@ void StudioEngine::_output_block() {
         return;
     }
     for (size_t i = 0; i < m_block.size(); ++i) {
-        m_outputBlock[i] = static_cast<int16_t>(std::lrint(m_block[i] * 32767.0f));
+        // Clamped already: rounding half away from zero stays inside the 16-bit range.
+        const float scaled = m_block[i] * 32767.0f;
+        m_outputBlock[i] = static_cast<int16_t>(scaled + (scaled >= 0.0f ? 0.5f : -0.5f));
     }
     m_device.queue(m_outputBlock.data(), BLOCK_FRAMES);
 }
