@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
+#include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
@@ -13,6 +14,7 @@
 #include "Graphics/Mesh.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
+#include "Input/InputLogger.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
 #include "Platform/DocumentsFolder.h"
@@ -70,7 +72,8 @@ bool Engine::init() {
     InputMgr::get_instance().attach_window(window.get_handle());
     // 9. Editor: LevelEditor::init (Dear ImGui context and back ends, windows, tools) runs here, inactive.
     // 10. Console commands: CommandParser::register_commands runs here.
-    // 11. Input logger: the macro path g_saveFolder + "InputLog.macro", its timer restarted, state idle.
+    // 11. Input logger: idle, its timer on the engine's clock, recording (when enabled) to the save folder.
+    InputLogger::get_instance().set_up(g_saveFolder + "InputLog.macro", [this] { return read_clock(); });
     // 12. Cameras.
     create_cameras();
     _install_camera_seam();
@@ -168,6 +171,8 @@ float Engine::measure_frame(const Clock& clock, double& previous, float maxFrame
     return dt;
 }
 
+double Engine::read_clock() const { return m_clock ? m_clock() : glfwGetTime(); }
+
 void Engine::run() {
     const Clock clock = m_clock ? m_clock : Clock(glfwGetTime);
     double previous = clock();
@@ -192,16 +197,20 @@ void Engine::update() {
         textures.show_load_screen(m_gameSpace, m_hudSpace);
         textures.start_preload();
     }
-    // 2. Only this frame's scrolling, then the window's events (the input callbacks run here).
+    // 2. Only this frame's scrolling, then the window's events (the input callbacks run here), then what
+    //    macro playback injected, as the next event polling would bring it.
     InputMgr& input = InputMgr::get_instance();
     input.clear_scroll();
     glfwPollEvents();
+    InputLogger& logger = InputLogger::get_instance();
+    logger.deliver_injected();
     // 3. A minimised window: nothing else, not even the input states advance.
     Window& window = Window::get_instance();
     if (window.get_width() == 0 || window.get_height() == 0) {
         return;
     }
-    // 4. Editor: LevelEditor::update runs here; then InputLogger::update replays a macro in progress.
+    // 4. Editor: LevelEditor::update runs here; then a macro in progress plays its next event.
+    logger.update();
     // 5. A slice of the texture preload.
     textures.preload_step(m_gameSpace, m_hudSpace);
     // 6. The spaces.
@@ -276,6 +285,8 @@ void Engine::draw() {
 
 void Engine::shutdown() {
     LOG_INFO("Shutting down Engine");
+    // The history keeps objects and components (meshes, scripts) alive: they go while the context exists.
+    CommandHistory::get_instance().clear();
     // Every space lets its objects go now: their components hold GL objects (repeat meshes) that must be
     // released while the context exists.
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
@@ -284,7 +295,7 @@ void Engine::shutdown() {
     // Only now, with every emitter gone (an auto-stop one stops events as it goes), is audio released.
     AudioMgr::get_instance().release();
     // Console commands: every command is deleted and the CommandParser's list emptied here.
-    // Input logger: its macro file is closed here.
+    InputLogger::get_instance().shutdown();
     if (m_cursor) {
         glfwDestroyCursor(m_cursor);
         m_cursor = nullptr;

@@ -35,6 +35,8 @@ public:
     static float measure_frame(const Clock& clock, double& previous, float maxFrameRate);
     // Replaces GLFW's clock in run (tests, benchmarks); empty restores it.
     void set_clock(Clock clock) { m_clock = std::move(clock); }
+    // Seconds on the clock run uses (the input logger's timer reads it too).
+    double read_clock() const;
 
     // Also the window's close callback: the loop ends after the current update.
     void quit() { m_running = false; }

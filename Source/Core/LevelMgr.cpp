@@ -2,6 +2,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/CameraSeam.h"
+#include "Core/JsonReader.h"
 #include "Core/JsonWriter.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -9,11 +10,7 @@
 #include "Core/Space.h"
 #include "Core/Timer.h"
 
-#include <rapidjson/error/en.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 Space* g_spaceBeingLoaded = nullptr;
 bool g_loadingArchetype = false;
@@ -59,17 +56,6 @@ const PhysicsKey PHYSICS_KEYS[] = {
 
 const char PHYSICS_TYPE[] = "Physics Config";
 
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return !file.bad();
-}
-
 bool is_physics_entry(const rapidjson::Value& element) {
     const auto type = element.FindMember("Type");
     return type != element.MemberEnd() && type->value.IsString() && type->value == PHYSICS_TYPE;
@@ -103,12 +89,12 @@ void LevelMgr::_load() {
     const Timer timer;
     const std::string path = get_level_path(m_requestedLevel);
     std::string text;
-    if (!read_file(path, text)) {
+    if (!read_text_file(path, text)) {
         LOG_ERROR("Failed to open level file: ", m_requestedLevel);
         return;
     }
     rapidjson::Document document;
-    if (!_parse_document(text, path, document)) {
+    if (!parse_json_document(text, path, document)) {
         return;
     }
     if (!document.IsArray()) {
@@ -178,12 +164,12 @@ bool LevelMgr::load_archetype(const std::string& name) {
     }
     const std::string path = get_archetype_path(name);
     std::string text;
-    if (!read_file(path, text)) {
+    if (!read_text_file(path, text)) {
         LOG_ERROR("Failed to open archetype file: ", name);
         return false;
     }
     rapidjson::Document document;
-    if (!_parse_document(text, path, document)) {
+    if (!parse_json_document(text, path, document)) {
         return false;
     }
     if (!document.IsObject()) {
@@ -282,18 +268,6 @@ void LevelMgr::_ensure_directories() {
     }
 }
 
-bool LevelMgr::_parse_document(const std::string& text, const std::string& path,
-                               rapidjson::Document& document) {
-    // Full precision: a saved double must read back as the same double, or load and save drift.
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        LOG_ERROR("Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(document.GetParseError()),
-                  " (at offset ", document.GetErrorOffset(), ")");
-        return false;
-    }
-    return true;
-}
-
 bool LevelMgr::_write_document(const rapidjson::Value& value, const std::string& path, const char* what) {
     // Text first: a value JSON cannot hold (an infinite or NaN number) then fails before any file is touched.
     std::string text;
@@ -315,9 +289,7 @@ void LevelMgr::_read_physics(const rapidjson::Value& entry) const {
         if (member == entry.MemberEnd()) {
             continue;
         }
-        if (member->value.IsNumber()) {
-            m_space->*key.m_field = static_cast<float>(member->value.GetDouble());
-        } else {
+        if (!json_to_float(member->value, m_space->*key.m_field)) {
             LOG_WARNING("Invalid/No value for '", key.m_key, "' on object: '", PHYSICS_TYPE, "'");
         }
     }

@@ -58,8 +58,6 @@ public:
 
 private:
     static void _ensure_directories();
-    static bool _parse_document(const std::string& text, const std::string& path,
-                                rapidjson::Document& document);
     static bool _write_document(const rapidjson::Value& value, const std::string& path, const char* what);
     void _read_physics(const rapidjson::Value& entry) const;
     void _write_physics(rapidjson::Value& array, rapidjson::Document::AllocatorType& allocator) const;

@@ -1,6 +1,7 @@
 #include "Core/Transform.h"
 
 #include "Core/ComponentRegistry.h"
+#include "Core/JsonReader.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -22,21 +23,20 @@ std::string owner_name(const Transform& transform) {
     return owner ? owner->get_name() : std::string();
 }
 
-// Reads `count` numbers from the array member `key` into `out`; false (out untouched) when it is no such
-// array.
+// Reads `count` floats from the array member `key` into `out`; false (out untouched) when it is no such
+// array or one of them is no number a float can hold.
 bool read_floats(const rapidjson::Value& value, const char* key, float* out, rapidjson::SizeType count) {
     const rapidjson::Value& array = value[key];
     if (!array.IsArray() || array.Size() < count) {
         return false;
     }
+    float read[3];
     for (rapidjson::SizeType i = 0; i < count; ++i) {
-        if (!array[i].IsNumber()) {
+        if (!json_to_float(array[i], read[i])) {
             return false;
         }
     }
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-        out[i] = static_cast<float>(array[i].GetDouble());
-    }
+    std::copy_n(read, count, out);
     return true;
 }
 
@@ -84,9 +84,7 @@ void Transform::load(const rapidjson::Value& value) {
         LOG_WARNING("Invalid/No value for 'Scale' on object: '", owner_name(*this), "'");
     }
     if (const auto it = value.FindMember("Rotation"); it != value.MemberEnd()) {
-        if (it->value.IsNumber()) {
-            m_rotation = static_cast<float>(it->value.GetDouble());
-        } else {
+        if (!json_to_float(it->value, m_rotation)) {
             LOG_WARNING("Invalid/No value for 'Rotation' on object: '", owner_name(*this), "'");
         }
     }

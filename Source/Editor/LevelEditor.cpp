@@ -26,3 +26,13 @@ std::weak_ptr<ConsoleWindow> LevelEditor::get_console_window() const {
 }
 
 void LevelEditor::clear_windows() { m_windows.clear(); }
+
+void LevelEditor::select_object(bool lock, const std::shared_ptr<Object>& object) {
+    m_selection = object;
+    m_selectionLocked = lock;
+}
+
+void LevelEditor::clear_selection() {
+    m_selection.reset();
+    m_selectionLocked = false;
+}

@@ -8,6 +8,7 @@
 
 class ConsoleWindow;
 class EditorWindow;
+class Object;
 
 class LevelEditor {
 public:
@@ -20,8 +21,17 @@ public:
     // Removes every window (tests, and the end of the program).
     void clear_windows();
 
+    // The selection: held weakly, so a destroyed object reads as no selection. A locked selection (made in
+    // the Archetypes window) is neither moved nor duplicated, cut, copied or deleted.
+    void select_object(bool lock, const std::shared_ptr<Object>& object);
+    void clear_selection();
+    std::shared_ptr<Object> get_selection() const { return m_selection.lock(); }
+    bool is_selection_locked() const { return m_selectionLocked; }
+
 private:
     LevelEditor() = default;
 
+    std::weak_ptr<Object> m_selection;
     std::map<std::string, std::shared_ptr<EditorWindow>> m_windows;
+    bool m_selectionLocked = false;
 };

@@ -1,6 +1,7 @@
 #include "Graphics/Sprite.h"
 
 #include "Core/ComponentRegistry.h"
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Graphics/Graphics.h"
@@ -106,18 +107,17 @@ void Sprite::load(const rapidjson::Value& value) {
 
 void Sprite::_read_color(const rapidjson::Value& array) {
     const bool sized = array.IsArray() && (array.Size() == 3 || array.Size() == 4);
+    glm::vec4 color = m_color;
     bool numbers = sized;
     for (rapidjson::SizeType i = 0; numbers && i < array.Size(); ++i) {
-        numbers = array[i].IsNumber();
+        numbers = json_to_float(array[i], color[static_cast<glm::length_t>(i)]);
     }
     if (!numbers) {
         LOG_WARNING("Invalid/No value for 'Color' on object: '", _owner_name(), "'");
         return;
     }
     // Read as written: only set_color quantises.
-    for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
-        m_color[static_cast<glm::length_t>(i)] = static_cast<float>(array[i].GetDouble());
-    }
+    m_color = color;
 }
 
 void Sprite::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {

@@ -15,6 +15,12 @@ struct InputHooks {
     std::function<void(int key, int scancode, int action)> m_recordKey;
     std::function<void(int button, int action)> m_recordMouse;
 
-    // True while a playing macro holds this mouse button down.
+    // True while a playing macro holds this mouse button down, or playback holds this key down: the window is
+    // not the only one to press them.
     std::function<bool(int button)> m_heldByPlayback;
+    std::function<bool(int key)> m_keyHeldByPlayback;
+
+    // Every key and mouse-button event from the window, also while disabled (playback lets go of a key or
+    // button it holds when the real one comes up).
+    std::function<void(int code, int action, bool isMouse)> m_windowEvent;
 };

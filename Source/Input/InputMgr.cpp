@@ -41,6 +41,9 @@ void InputMgr::attach_window(GLFWwindow* window) {
 }
 
 void InputMgr::_on_key(int key, int scancode, int action) {
+    if (m_hooks.m_windowEvent) {
+        m_hooks.m_windowEvent(key, action, false);
+    }
     if (m_disabled) {
         return;
     }
@@ -55,6 +58,9 @@ void InputMgr::_on_key(int key, int scancode, int action) {
 }
 
 void InputMgr::_on_mouse_button(int button, int action) {
+    if (m_hooks.m_windowEvent) {
+        m_hooks.m_windowEvent(button, action, true);
+    }
     // The recorder hears buttons even while a text field holds the keyboard.
     if (m_hooks.m_recordMouse) {
         m_hooks.m_recordMouse(button, action);
@@ -117,9 +123,12 @@ void InputMgr::_advance_buttons() {
     }
 }
 
-bool InputMgr::_is_key_down(int key) const { return m_device && m_device->is_key_down(key); }
+// A playing macro holds a key or button as surely as a hand does.
+bool InputMgr::_is_key_down(int key) const {
+    return (m_device && m_device->is_key_down(key)) ||
+           (m_hooks.m_keyHeldByPlayback && m_hooks.m_keyHeldByPlayback(key));
+}
 
-// A playing macro holds a button as surely as a hand does.
 bool InputMgr::_is_button_down(int button) const {
     return (m_device && m_device->is_button_down(button)) ||
            (m_hooks.m_heldByPlayback && m_hooks.m_heldByPlayback(button));

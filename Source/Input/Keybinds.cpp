@@ -1,19 +1,17 @@
 #include "Input/Keybinds.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Utils.h"
 
 #include <GLFW/glfw3.h>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 std::map<std::string, int> g_keybindings;
@@ -21,21 +19,6 @@ std::string g_keybindingsPath;
 std::string g_defaultKeybindingsPath;
 
 namespace {
-
-// The whole file, or false when it cannot be opened or read (a folder standing there, for one).
-bool read_text(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        return false;
-    }
-    text = contents.str();
-    return true;
-}
 
 bool file_exists(const std::string& path) {
     std::error_code error;
@@ -60,15 +43,12 @@ void Keybinds::init_from_files(const std::string& saveFolder) {
 
 bool Keybinds::_load(const std::string& path) {
     std::string text;
-    if (!read_text(path, text)) {
+    if (!read_text_file(path, text)) {
         LOG_ERROR("Failed to open keybindings file.");
         return false;
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        LOG_ERROR("Keybindings file '", path, "' is not valid JSON: ",
-                  rapidjson::GetParseError_En(document.GetParseError()), " (offset ", document.GetErrorOffset(), ")");
+    if (!parse_json_document(text, path, document)) {
         return false;
     }
     if (!document.IsArray()) {

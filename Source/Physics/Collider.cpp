@@ -1,5 +1,6 @@
 #include "Physics/Collider.h"
 
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
@@ -15,17 +16,18 @@ const glm::vec3 OUTLINE_COLOUR(1.0f, 0.0f, 0.0f);
 
 enum class Read { ABSENT, BAD, OK };
 
-// "[x, y]": an absent key or another type is skipped quietly; an array that is no pair of numbers is bad.
+// "[x, y]": an absent key or another type is skipped quietly; an array that is no pair of floats is bad.
 Read read_vec2(const rapidjson::Value& value, const char* key, glm::vec2& target) {
     const auto member = value.FindMember(key);
     if (member == value.MemberEnd() || !member->value.IsArray()) {
         return Read::ABSENT;
     }
     const auto& array = member->value;
-    if (array.Size() < 2 || !array[0].IsNumber() || !array[1].IsNumber()) {
+    glm::vec2 read;
+    if (array.Size() < 2 || !json_to_float(array[0], read.x) || !json_to_float(array[1], read.y)) {
         return Read::BAD;
     }
-    target = glm::vec2(array[0].GetFloat(), array[1].GetFloat());
+    target = read;
     return Read::OK;
 }
 

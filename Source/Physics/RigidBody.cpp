@@ -1,5 +1,6 @@
 #include "Physics/RigidBody.h"
 
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
@@ -15,9 +16,6 @@ namespace {
 const bool s_registered = register_component<RigidBody>("RigidBody");
 constexpr float PROBE_GAP = 0.16666667f;   // the ground probes start a sixth of a unit below the bottom edge
 
-bool is_float(const rapidjson::Value& value) {
-    return value.IsDouble() && std::isfinite(value.GetDouble()) && std::abs(value.GetDouble()) <= FLT_MAX;
-}
 
 std::shared_ptr<Collider> first_collider(const Object& object) {
     for (const auto& [id, component] : object.get_components()) {
@@ -60,10 +58,13 @@ void RigidBody::load(const rapidjson::Value& value) {
     };
     const auto number = [&](const char* key, float& target, bool (*valid)(double)) {
         const auto member = value.FindMember(key);
-        if (member == value.MemberEnd() || !is_float(member->value) || !valid(member->value.GetDouble())) {
+        // An integer literal is refused: these keys are written as doubles.
+        float read = 0.0f;
+        if (member == value.MemberEnd() || !member->value.IsDouble() || !json_to_float(member->value, read) ||
+            !valid(read)) {
             warn(key);
         } else {
-            target = static_cast<float>(member->value.GetDouble());
+            target = read;
         }
     };
     flag("Use Gravity", m_useGravity);

@@ -13,29 +13,6 @@
 
 namespace {
 
-// Listeners registered with the environment for one test, removed again after it.
-class Listeners {
-public:
-    explicit Listeners(glue::State& lua) : m_lua(lua) {}
-    ~Listeners() {
-        for (const LuaListenerHandle& handle : m_handles) {
-            LuaEnvironment::get_instance()->_remove_event_listener(handle.id, handle.type);
-        }
-    }
-    LuaListenerHandle add(int type, const char* function) {
-        const LuaListenerHandle handle =
-            LuaEnvironment::get_instance()->_add_event_listener(type, *m_lua.get(function).to<glue::Function>());
-        if (handle.valid) {
-            m_handles.push_back(handle);
-        }
-        return handle;
-    }
-
-private:
-    glue::State& m_lua;
-    std::vector<LuaListenerHandle> m_handles;
-};
-
 // The handlers' record of calls, as "name(a,b)" joined by blanks.
 std::string calls(glue::State& lua) {
     return lua_eval(lua, "table.concat(calls, ' ')");

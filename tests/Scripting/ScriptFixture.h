@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class ScriptFixture {
 public:
@@ -67,3 +68,26 @@ inline glue::State make_bound_state() {
     LuaEnvironment::register_types(lua);
     return lua;
 }
+
+// Listeners registered with the environment for one test, removed again after it.
+class Listeners {
+public:
+    explicit Listeners(glue::State& lua) : m_lua(lua) {}
+    ~Listeners() {
+        for (const LuaListenerHandle& handle : m_handles) {
+            LuaEnvironment::get_instance()->_remove_event_listener(handle.id, handle.type);
+        }
+    }
+    LuaListenerHandle add(int type, const char* function) {
+        const LuaListenerHandle handle =
+            LuaEnvironment::get_instance()->_add_event_listener(type, *m_lua.get(function).to<glue::Function>());
+        if (handle.valid) {
+            m_handles.push_back(handle);
+        }
+        return handle;
+    }
+
+private:
+    glue::State& m_lua;
+    std::vector<LuaListenerHandle> m_handles;
+};

@@ -1,0 +1,103 @@
+#include "Core/JsonReader.h"
+
+#include "Core/Log.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Passes every event on to the document and stops the reader at the first array or object past the limit.
+class DepthLimitedHandler {
+public:
+    explicit DepthLimitedHandler(rapidjson::Document& document) : m_document(document) {}
+
+    bool too_deep() const { return m_tooDeep; }
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned i) { return m_document.Uint(i); }
+    bool Int64(int64_t i) { return m_document.Int64(i); }
+    bool Uint64(uint64_t i) { return m_document.Uint64(i); }
+    bool Double(double d) { return m_document.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.RawNumber(text, length, copy);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
+    bool StartObject() { return _enter() && m_document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { --m_depth; return m_document.EndObject(count); }
+    bool StartArray() { return _enter() && m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { --m_depth; return m_document.EndArray(count); }
+
+private:
+    bool _enter() {
+        m_tooDeep = ++m_depth > JSON_DEPTH_LIMIT;
+        return !m_tooDeep;
+    }
+
+    rapidjson::Document& m_document;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
+
+} // namespace
+
+bool read_text_file(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) {
+        return false;
+    }
+    text = contents.str();
+    return true;
+}
+
+bool json_to_float(const rapidjson::Value& value, float& out) {
+    if (!value.IsNumber() || !(std::fabs(value.GetDouble()) <= FLT_MAX)) {
+        return false;
+    }
+    out = static_cast<float>(value.GetDouble());
+    return true;
+}
+
+bool parse_json_document(const std::string& text, const std::string& path, rapidjson::Document& document) {
+    // Full precision: a saved double must read back as the same double, or load and save drift.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    DepthLimitedHandler handler(document);
+    rapidjson::ParseResult result;
+    auto parse = [&](rapidjson::Document&) {
+        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory); // skips a BOM
+        rapidjson::Reader reader;
+        result = reader.Parse<flags>(stream, handler);
+        return !result.IsError();
+    };
+    document.SetNull();
+    document.Populate(parse);
+    if (handler.too_deep()) {
+        LOG_ERROR("Cannot read \"", path, "\": its arrays and objects nest deeper than ", JSON_DEPTH_LIMIT,
+                  " levels (at offset ", result.Offset(), ")");
+        return false;
+    }
+    if (result.IsError()) {
+        LOG_ERROR("Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(result.Code()), " (at offset ",
+                  result.Offset(), ")");
+        return false;
+    }
+    return true;
+}

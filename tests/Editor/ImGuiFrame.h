@@ -1,0 +1,49 @@
+// A Dear ImGui frame with no back end, for drawing editor windows and panels in headless tests: its own
+// context, a 1920 x 1080 display, the default font atlas built, no settings file. The frame opened by the
+// constructor (and by next_frame) is rendered by next_frame and by the destructor, so Begin/End stay
+// balanced across frames.
+#pragma once
+
+#include <imgui.h>
+
+class ImGuiFrame {
+public:
+    explicit ImGuiFrame(float dt = 1.0f / 60.0f) {
+        m_previous = ImGui::GetCurrentContext();
+        m_context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = dt;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::NewFrame();
+    }
+    ~ImGuiFrame() {
+        ImGui::Render();
+        ImGui::DestroyContext(m_context);
+        ImGui::SetCurrentContext(m_previous);
+    }
+    ImGuiFrame(const ImGuiFrame&) = delete;
+    ImGuiFrame& operator=(const ImGuiFrame&) = delete;
+
+    // Ends this frame and opens the next one.
+    void next_frame() {
+        ImGui::Render();
+        ImGui::NewFrame();
+    }
+
+    // The mouse at a place, with the left button down or up from the next frame on.
+    static void mouse(float x, float y, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = down;
+    }
+
+private:
+    ImGuiContext* m_context = nullptr;
+    ImGuiContext* m_previous = nullptr;
+};
