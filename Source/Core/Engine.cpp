@@ -80,9 +80,10 @@ bool Engine::init() {
     // 13. Post effects: register_post_process_effects on the post-process settings runs here.
     // 14. Background colour.
     Graphics::get_instance().set_background_color(glm::vec3(238.0f, 177.0f, 120.0f) / 255.0f);
-    // 15. Audio: the studio starts on first use and runs by the engine's clock; then the listed banks and events.
+    // 15. Audio: the studio starts on first use and runs by GLFW's clock (never a clock set_clock injects: that
+    // one counts its readings as frames); then the listed banks and events.
     AudioMgr& audio = AudioMgr::get_instance();
-    audio.set_clock([this] { return m_clock ? m_clock() : glfwGetTime(); });
+    audio.set_clock(glfwGetTime);
     audio.parseGUID();
     return true;
 }
