@@ -47,16 +47,19 @@ void SoundEmitter::_load_events(const rapidjson::Value& events) {
         return;
     }
     for (const rapidjson::Value& entry : events.GetArray()) {
-        const auto name = entry.IsObject() ? entry.FindMember("Engine Event") : entry.MemberEnd();
-        const auto path = entry.IsObject() ? entry.FindMember("FMOD Event") : entry.MemberEnd();
-        if (!entry.IsObject() || name == entry.MemberEnd() || path == entry.MemberEnd() || !name->value.IsString() ||
-            !path->value.IsString()) {
+        const auto string_member = [&entry](const char* key) -> const rapidjson::Value* {
+            const auto member = entry.FindMember(key);
+            return member != entry.MemberEnd() && member->value.IsString() ? &member->value : nullptr;
+        };
+        const rapidjson::Value* name = entry.IsObject() ? string_member("Engine Event") : nullptr;
+        const rapidjson::Value* path = entry.IsObject() ? string_member("FMOD Event") : nullptr;
+        if (!name || !path) {
             LOG_WARNING("A sound event of object '", _owner_name(),
                         "' lacks a string 'Engine Event' or 'FMOD Event' and is skipped");
             continue;
         }
-        m_events[std::string(name->value.GetString(), name->value.GetStringLength())] =
-            std::string(path->value.GetString(), path->value.GetStringLength());
+        m_events[std::string(name->GetString(), name->GetStringLength())] =
+            std::string(path->GetString(), path->GetStringLength());
     }
 }
 

@@ -18,6 +18,7 @@ bool AudioDevice::open(int rate, int channels) {
     close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LOG_INFO("No sound output (", SDL_GetError(), "): audio is silent");
+        _quit_when_unused();
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -30,6 +31,7 @@ bool AudioDevice::open(int rate, int channels) {
     if (m_device == 0) {
         LOG_INFO("No sound output (", SDL_GetError(), "): audio is silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _quit_when_unused();
         return false;
     }
     m_rate = rate;
@@ -54,12 +56,20 @@ void AudioDevice::queue(const int16_t* frames, size_t frameCount) {
     SDL_QueueAudio(m_device, frames, static_cast<Uint32>(frameCount) * frameBytes);
 }
 
+// SDL's own helpers (its message-bus link among them) live until SDL_Quit, which only the last user may call.
+void AudioDevice::_quit_when_unused() {
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
+}
+
 void AudioDevice::close() {
     if (!m_device) {
         return;
     }
     SDL_CloseAudioDevice(m_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _quit_when_unused();
     m_device = 0;
 }
 

@@ -23,6 +23,8 @@ public:
     bool is_open() const { return m_device != 0; }
 
 private:
+    static void _quit_when_unused();
+
     uint32_t m_device = 0;
     int m_channels = 0;
     int m_rate = 0;
