@@ -3,10 +3,7 @@
 // sox measures the written sound: music before the pause, silence while the pause menu is open.
 #include "RealProgram.h"
 
-#include "Core/JsonWriter.h"
-
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <string>
@@ -19,24 +16,10 @@ constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;   // the mix: 48 kHz, stere
 constexpr double LATENCY = 0.6;   // seconds: what was queued before the pause may still come out after it
 
 void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("Data", work / "Data", fs::copy_options::recursive);
-    fs::copy_file("tests/fixtures/audio_program/Scripts/MusicProbe.lua", work / "Data/Scripts/MusicProbe.lua");
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
-
-    const fs::path levelPath = work / "Data/Levels/Meadow.json";
-    rapidjson::Document level;
-    level.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
-    ASSERT_TRUE(level.IsArray());
-    rapidjson::Document probe;
-    probe.Parse(R"({"Name": "MusicProbe",
+    prepare_game_with_probe(work, "Meadow", "tests/fixtures/audio_program/Scripts/MusicProbe.lua", R"({
+        "Name": "MusicProbe",
         "SoundEmitter": {"Events": [{"Engine Event": "Music", "FMOD Event": "event:/Music/Theme"}]},
         "Behavior": {"BehaviorScripts": {"MusicProbe": {}}}})");
-    level.PushBack(rapidjson::Value(probe, level.GetAllocator()), level.GetAllocator());
-    std::string text;
-    ASSERT_TRUE(write_pretty_json(level, text));
-    write_file(levelPath, text);
 }
 
 // The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.
