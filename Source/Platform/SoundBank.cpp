@@ -1,5 +1,6 @@
 #include "Platform/SoundBank.h"
 
+#include "Core/JsonReader.h"
 #include "Platform/WavDecoder.h"
 
 #include <rapidjson/document.h>
@@ -212,10 +213,10 @@ private:
 
 } // namespace
 
-Result parse_bank(const std::string& text, const std::string& sampleFolder, BankData& bank, std::string& error) {
+Result parse_bank(const std::string& text, const std::string& path, const std::string& sampleFolder, BankData& bank,
+                  std::string& error) {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
+    if (!parse_json_document(text, path, document)) {
         error = "the bank is not valid JSON";
         return ERR_FILE_BAD;
     }
@@ -236,7 +237,7 @@ Result read_bank(const std::string& path, BankData& bank, std::string& error) {
     // Samples live in "Samples" beside the bank's folder ("Assets/Audio/SoundBanks/x.bank" reads
     // "Assets/Audio/Samples/").
     const std::filesystem::path folder = std::filesystem::path(path).parent_path().parent_path() / "Samples";
-    return parse_bank(text, folder.string() + "/", bank, error);
+    return parse_bank(text, path, folder.string() + "/", bank, error);
 }
 
 } // namespace Snd

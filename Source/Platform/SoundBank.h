@@ -45,7 +45,9 @@ struct BankData {
 
 // The bank at `path` with every sample decoded; on failure a result code and `error` says why.
 Result read_bank(const std::string& path, BankData& bank, std::string& error);
-// The same from the bank's text, with the samples read from `sampleFolder` (ends in "/").
-Result parse_bank(const std::string& text, const std::string& sampleFolder, BankData& bank, std::string& error);
+// The same from the text read from `path`, with the samples read from `sampleFolder` (ends in "/"). Deeply
+// nested text is refused without recursing into it.
+Result parse_bank(const std::string& text, const std::string& path, const std::string& sampleFolder, BankData& bank,
+                  std::string& error);
 
 } // namespace Snd
