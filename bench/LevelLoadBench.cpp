@@ -1,8 +1,11 @@
-// Level load against the JSON parse alone: the cost the object model adds on top of reading the file, for
-// levels of several sizes (every fourth object carries a child, as decorations do).
+// Level loads and clears against the full-precision JSON parse of the same file: the cost the object model adds
+// on top of reading the file, for levels of several sizes (every fourth object carries a child, as decorations
+// do), and the cost of clearing a space whose objects hold colliders against loading them.
 #include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -14,54 +17,122 @@
 
 namespace {
 
-std::string level_text(int objects) {
+const int LOAD_SIZES[] = {1000, 4096, 10000, 16000};
+const int CLEAR_SIZES[] = {1024, 4096, 8192};
+
+std::string level_text(int objects, bool colliders) {
     std::ostringstream text;
     text << "[{\"Type\": \"Physics Config\", \"Gravity\": 400}";
     for (int i = 0; i < objects; ++i) {
         text << ",{\"Name\": \"o" << i << "\", \"Transform\": {\"Translation\": [" << i << ", " << (i % 7)
              << ", " << (i % 5) << "], \"Scale\": [1, 1], \"Rotation\": 0";
-        if (i % 4 == 0) {
+        if (!colliders && i % 4 == 0) {
             text << ", \"Children\": [{\"Name\": \"c" << i
                  << "\", \"Transform\": {\"Translation\": [0, 1, 0.5], \"Scale\": [1, 1], \"Rotation\": 0}}]";
         }
-        text << "}}";
+        text << "}";
+        if (colliders) {
+            text << ", \"BoxCollider\": {\"Scale\": [1, 1], \"Offset\": [0, 0], \"CollisionLayer\": " << (i % 3)
+                 << ", \"Ghost\": false, \"OneWay\": false}";
+        }
+        text << "}";
     }
     text << "]";
     return text.str();
 }
 
-// A data folder below the temporary folder holding "Bench.json" with `objects` objects.
-std::string prepare_level(int objects) {
+// A data folder below the temporary folder holding "<name>.json" with `objects` objects.
+void prepare_level(const std::string& name, int objects, bool colliders) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "qm-level-bench";
     std::filesystem::create_directories(root / "Levels");
-    std::ofstream(root / "Levels" / "Bench.json", std::ios::binary) << level_text(objects);
+    std::ofstream(root / "Levels" / (name + ".json"), std::ios::binary) << level_text(objects, colliders);
     LevelMgr::set_data_folder(root.string());
-    return (root / "Levels" / "Bench.json").string();
+}
+
+void load(Space& space, const std::string& name) {
+    space.get_level_mgr()->load(true, name);
+    space.update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(space.get_object_mgr()->get_objects().size());
 }
 
 void BM_ParseOnly(benchmark::State& state) {
-    const std::string text = level_text(static_cast<int>(state.range(0)));
+    const std::string text = level_text(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
         benchmark::DoNotOptimize(document.IsArray());
     }
-    state.SetComplexityN(state.range(0));
 }
 
+// A load that also clears the level loaded before it, as a level change does.
 void BM_LevelLoad(benchmark::State& state) {
-    prepare_level(static_cast<int>(state.range(0)));
+    prepare_level("Bench", static_cast<int>(state.range(0)), false);
     Space space("Game");
     for (auto _ : state) {
-        space.get_level_mgr()->load(true, "Bench");
-        space.update(1.0f / 60.0f);
-        benchmark::DoNotOptimize(space.get_object_mgr()->get_objects().size());
+        load(space, "Bench");
     }
-    state.SetComplexityN(state.range(0));
+}
+
+// Loading a level of colliders into an empty space.
+void BM_LoadColliders(benchmark::State& state) {
+    prepare_level("Colliders", static_cast<int>(state.range(0)), true);
+    Space space("Game");
+    for (auto _ : state) {
+        state.PauseTiming();
+        space.get_object_mgr()->clear();
+        state.ResumeTiming();
+        load(space, "Colliders");
+    }
+}
+
+// Clearing that level again, the objects freed with it.
+void BM_ClearColliders(benchmark::State& state) {
+    prepare_level("Colliders", static_cast<int>(state.range(0)), true);
+    Space space("Game");
+    for (auto _ : state) {
+        state.PauseTiming();
+        load(space, "Colliders");
+        state.ResumeTiming();
+        space.get_object_mgr()->clear();
+    }
+}
+
+void load_sizes(benchmark::internal::Benchmark* bench) {
+    for (const int size : LOAD_SIZES) {
+        bench->Arg(size);
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void clear_sizes(benchmark::internal::Benchmark* bench) {
+    for (const int size : CLEAR_SIZES) {
+        bench->Arg(size);
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ParseOnly)->Apply(load_sizes);
+BENCHMARK(BM_LevelLoad)->Apply(load_sizes);
+BENCHMARK(BM_LoadColliders)->Apply(clear_sizes);
+BENCHMARK(BM_ClearColliders)->Apply(clear_sizes);
+
+void print_goals(const RatioReporter& r) {
+    const auto arg = [](const char* name, int size) { return std::string(name) + "/" + std::to_string(size); };
+    std::printf("\n%8s %16s\n", "objects", "load/parse");
+    for (const int size : LOAD_SIZES) {
+        std::printf("%8d %15.2fx\n", size, r.ratio(arg("BM_LevelLoad", size), arg("BM_ParseOnly", size)));
+    }
+    print_goal("level load of 10000 objects against its parse", r.ratio(arg("BM_LevelLoad", 10000),
+                                                                         arg("BM_ParseOnly", 10000)), 3.0);
+    const double small = r.time(arg("BM_LevelLoad", 1000)) / 1000.0;
+    const double large = r.time(arg("BM_LevelLoad", 16000)) / 16000.0;
+    print_goal("level load per object, 16000 against 1000", small > 0.0 ? large / small : 0.0, 1.3);
+    for (const int size : CLEAR_SIZES) {
+        print_goal("clearing " + std::to_string(size) + " colliders against loading them",
+                   r.ratio(arg("BM_ClearColliders", size), arg("BM_LoadColliders", size)), 1.0);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_ParseOnly)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
-BENCHMARK(BM_LevelLoad)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_goals); }

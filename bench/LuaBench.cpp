@@ -1,8 +1,10 @@
 // Lua states and script calls through the engine against the bare C API, in one run:
-// - building one fully bound Behavior state against luaL_newstate with the same libraries (goal: <= 4x);
+// - building one fully bound Behavior state against lua_newstate with the same libraries, in time and in the
+//   memory each keeps (the Lua heap through a counting allocation function, plus the C++ heap its bindings
+//   keep);
 // - one "Update" call on each of 1000 behaviours against a raw lua_pcall loop over the same functions in the
-//   same states (goal: <= 1.5x), and, for scale, over the same script in bare states.
-// The ratios are printed after the table.
+//   same states, and, for scale, over the same script in bare states.
+// The goals are printed after the table.
 #include "Core/Engine.h"
 #include "Core/Object.h"
 #include "Scripting/Behavior.h"
@@ -14,9 +16,11 @@
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <malloc.h>
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +30,66 @@
 namespace {
 
 constexpr int BEHAVIOURS = 1000;
+
+// The C++ heap, counted only while a measurement asks for it.
+bool g_countHeap = false;
+long long g_heapBytes = 0;
+
+}   // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) {
+        throw std::bad_alloc();
+    }
+    if (g_countHeap) {
+        g_heapBytes += static_cast<long long>(malloc_usable_size(block));
+    }
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    if (block && g_countHeap) {
+        g_heapBytes -= static_cast<long long>(malloc_usable_size(block));
+    }
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+namespace {
+
+// Wraps whatever allocation function a state uses and counts the bytes it holds.
+struct CountingAllocator {
+    lua_Alloc m_inner = nullptr;
+    void* m_innerData = nullptr;
+    long long m_bytes = 0;
+
+    static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+        auto* self = static_cast<CountingAllocator*>(ud);
+        void* result = self->m_inner(self->m_innerData, block, oldSize, newSize);
+        if (newSize == 0 || result) {
+            // Lua passes the type of a new object as oldSize when block is null: nothing is held yet.
+            self->m_bytes += static_cast<long long>(newSize) - static_cast<long long>(block ? oldSize : 0);
+        }
+        return result;
+    }
+
+    // From now on, every allocation of L goes through the count; what L holds already is counted at once.
+    void wrap(lua_State* L) {
+        m_inner = lua_getallocf(L, &m_innerData);
+        m_bytes = lua_gc(L, LUA_GCCOUNT, 0) * 1024LL + lua_gc(L, LUA_GCCOUNTB, 0);
+        lua_setallocf(L, allocate, this);
+    }
+};
+
+void* plain_alloc(void*, void* block, size_t, size_t newSize) {
+    if (newSize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
 
 const char* const MOVER_SOURCE = R"(
 BenchMover = { p_X = 0, p_Speed = 2 }
@@ -55,13 +119,46 @@ void BM_BareState(benchmark::State& state) {
     }
 }
 
+constexpr glue::Lib BEHAVIOR_LIBRARIES = glue::Lib::base | glue::Lib::coroutine | glue::Lib::string |
+                                         glue::Lib::io | glue::Lib::package | glue::Lib::table | glue::Lib::math;
+
 void BM_BoundState(benchmark::State& state) {
     for (auto _ : state) {
-        glue::State lua(glue::Lib::base | glue::Lib::coroutine | glue::Lib::string | glue::Lib::io |
-                        glue::Lib::package | glue::Lib::table | glue::Lib::math);
+        glue::State lua(BEHAVIOR_LIBRARIES);
         LuaEnvironment::register_types(lua);
         benchmark::DoNotOptimize(lua.raw());
     }
+}
+
+// What one state keeps once built: Lua's heap through the counting allocator, and the C++ heap.
+void BM_BareStateMemory(benchmark::State& state) {
+    long long bytes = 0;
+    for (auto _ : state) {
+        CountingAllocator counter{plain_alloc, nullptr};
+        lua_State* L = lua_newstate(CountingAllocator::allocate, &counter);
+        open_behavior_libraries(L);
+        bytes = counter.m_bytes;
+        lua_close(L);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_BoundStateMemory(benchmark::State& state) {
+    long long bytes = 0;
+    for (auto _ : state) {
+        CountingAllocator counter;
+        g_heapBytes = 0;
+        g_countHeap = true;
+        {
+            glue::State lua;
+            counter.wrap(lua.raw());
+            lua.open(BEHAVIOR_LIBRARIES);
+            LuaEnvironment::register_types(lua);
+            bytes = counter.m_bytes + g_heapBytes;
+            g_countHeap = false;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 // A script folder holding BenchMover.lua.
@@ -168,20 +265,24 @@ void BM_BehaviorUpdate(benchmark::State& state) {
 
 BENCHMARK(BM_BareState);
 BENCHMARK(BM_BoundState);
+BENCHMARK(BM_BareStateMemory)->Iterations(1);
+BENCHMARK(BM_BoundStateMemory)->Iterations(1);
 BENCHMARK(BM_RawUpdateLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawUpdateLoopBareStates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BehaviorUpdate)->Unit(benchmark::kMicrosecond);
 
-// The ratios of the medians (run with --benchmark_repetitions=N on a busy machine) against their goals.
-void print_ratios(const RatioReporter& r) {
-    const auto print = [&r](const char* what, const char* engine, const char* baseline, double goal) {
-        if (const double ratio = r.ratio(engine, baseline); ratio > 0.0) {
-            std::printf("%s: %.2fx the baseline (goal <= %.1fx)\n", what, ratio, goal);
-        }
-    };
-    print("Bound state", "BM_BoundState", "BM_BareState", 4.0);
-    print("Update on 1000 behaviours", "BM_BehaviorUpdate", "BM_RawUpdateLoop", 1.5);
-    print("Update on 1000 behaviours, against bare states", "BM_BehaviorUpdate", "BM_RawUpdateLoopBareStates", 1.5);
+// The goals, from the medians (run with --benchmark_repetitions=N on a busy machine).
+void print_goals(const RatioReporter& r) {
+    print_goal("bound state against a bare state, time", r.ratio("BM_BoundState", "BM_BareState"), 2.0);
+    const double bound = r.counter("BM_BoundStateMemory/iterations:1", "bytes");
+    const double bare = r.counter("BM_BareStateMemory/iterations:1", "bytes");
+    std::printf("memory kept per state: bound %.1f KB, bare %.1f KB\n", bound / 1024.0, bare / 1024.0);
+    print_goal("bound state, KB kept per state", bound > 0.0 ? bound / 1024.0 : 0.0, 48.0);
+    print_goal("Update on 1000 behaviours against the raw lua_pcall loop",
+               r.ratio("BM_BehaviorUpdate", "BM_RawUpdateLoop"), 1.2);
+    if (const double ratio = r.ratio("BM_BehaviorUpdate", "BM_RawUpdateLoopBareStates"); ratio > 0.0) {
+        std::printf("Update on 1000 behaviours against the same loop over bare states: %.2fx\n", ratio);
+    }
 }
 
-int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_goals); }

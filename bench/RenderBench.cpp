@@ -1,5 +1,6 @@
 // A frame of N sprites: Engine::update + Engine::draw beside the same frame's OpenGL calls issued directly
-// (precomputed matrices and locations), so the share the engine adds shows; and the update alone. CPU is the
+// (precomputed matrices and locations), so the share the engine adds shows; and the update alone, whose cost
+// per sprite must not grow much with the level's size. CPU is the
 // main thread's time (a software driver rasterises on threads of its own). Needs a display: run it with
 // scripts/xvfb.sh build/bench_RenderBench from the repository folder.
 #include "Core/Engine.h"
@@ -11,6 +12,8 @@
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
+
+#include "RatioReporter.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -180,6 +183,17 @@ void BM_EngineUpdateOnly(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 
+void print_goals(const RatioReporter& r) {
+    std::printf("\n%8s %22s\n", "sprites", "frame/OpenGL alone");
+    for (const int sprites : {500, 2000, 8000}) {
+        const std::string arg = "/" + std::to_string(sprites);
+        std::printf("%8d %21.2fx\n", sprites, r.ratio("BM_EngineFrame" + arg, "BM_OpenGLCallsAlone" + arg));
+    }
+    const double small = r.time("BM_EngineUpdateOnly/1000") / 1000.0;
+    const double large = r.time("BM_EngineUpdateOnly/16000") / 16000.0;
+    print_goal("update per sprite, 16000 against 1000", small > 0.0 ? large / small : 0.0, 1.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,14 +204,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark("BM_OpenGLCallsAlone", BM_OpenGLCallsAlone)->Arg(sprites)
             ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    }
+    for (const int sprites : {1000, 16000}) {
         benchmark::RegisterBenchmark("BM_EngineUpdateOnly", BM_EngineUpdateOnly)->Arg(sprites)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = run_with_ratios(argc, argv, print_goals);
     if (Window::get_instance().get_handle()) {
         Engine::get_instance().shutdown();
     }
-    return 0;
+    return status;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh DIR [cmake options...]
-# QM_JOBS caps the parallel jobs (default: every core).
+# QM_JOBS caps the parallel jobs (default: every core); QM_TARGET builds that target alone (default: all).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
@@ -8,4 +8,4 @@ if [ ! -f "$dir/build.ninja" ]; then
   mkdir -p "$dir"
   cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" || { cat "$dir/configure.log"; exit 1; }
 fi
-cmake --build "$dir" --parallel "${QM_JOBS:-$(nproc)}"
+cmake --build "$dir" --parallel "${QM_JOBS:-$(nproc)}" ${QM_TARGET:+--target "$QM_TARGET"}

@@ -15,4 +15,5 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 export DISPLAY=":$n"
+echo "No display answers: $(basename "$1") runs on a private Xvfb screen, DISPLAY=:$n (any X client can look at it there); Ctrl+C here ends both." >&2
 "$@"

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -155,6 +158,99 @@ inline void prepare_game_with_probe(const fs::path& work, const std::string& lev
     std::string text;
     ASSERT_TRUE(write_pretty_json(document, text));
     write_file(levelPath, text);
+}
+
+// A working directory holding a copy of the fixture folder `data` as "Data", with the real shaders, assets,
+// loading screen and default key bindings beside it.
+inline void prepare_fixture_directory(const fs::path& data, const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    fs::copy(data, work / "Data", fs::copy_options::recursive);
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
+    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// The log's ERROR lines, one a line; empty when there are none.
+inline std::string error_lines(const std::string& log) {
+    std::istringstream lines(log);
+    std::string errors;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" - ERROR: ") != std::string::npos) {
+            errors += line + "\n";
+        }
+    }
+    return errors;
+}
+
+// The whole X screen as xwd dumps it; empty when it could not be read.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;   // rows from the top
+
+    bool empty() const { return rgb.empty(); }
+    // Red, green and blue of a pixel (origin top-left); -1 each off the screen.
+    std::array<int, 3> at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return {-1, -1, -1};
+        }
+        const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// Reads the screen of $DISPLAY through xwd (a 32-bit TrueColor dump is all Xvfb gives at depth 24).
+inline Screenshot grab_screen() {
+    Screenshot shot;
+    FILE* pipe = popen("xwd -root -silent", "r");
+    if (!pipe) {
+        return shot;
+    }
+    std::vector<std::uint8_t> dump;
+    std::uint8_t buffer[65536];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        dump.insert(dump.end(), buffer, buffer + got);
+    }
+    if (pclose(pipe) != 0 || dump.size() < 100) {
+        return shot;
+    }
+    const auto field = [&dump](int index) {
+        const std::uint8_t* p = &dump[static_cast<size_t>(index) * 4];
+        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    };
+    const std::uint32_t headerSize = field(0);
+    const int width = static_cast<int>(field(4));
+    const int height = static_cast<int>(field(5));
+    const bool lsbFirst = field(7) == 0;
+    const std::uint32_t bitsPerPixel = field(11);
+    const std::uint32_t bytesPerLine = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+    const size_t pixels = headerSize + static_cast<size_t>(field(19)) * 12;
+    if (bitsPerPixel != 32 || dump.size() < pixels + static_cast<size_t>(bytesPerLine) * height) {
+        return shot;
+    }
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &dump[pixels + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4];
+            const std::uint32_t value = lsbFirst ? (static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0])
+                                                 : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+            for (int channel = 0; channel < 3; ++channel) {
+                std::uint32_t mask = masks[channel];
+                std::uint32_t shifted = value & mask;
+                while (mask && !(mask & 1u)) {
+                    mask >>= 1;
+                    shifted >>= 1;
+                }
+                shot.rgb[(static_cast<size_t>(y) * width + x) * 3 + channel] = static_cast<std::uint8_t>(shifted);
+            }
+        }
+    }
+    return shot;
 }
 
 } // namespace real_program

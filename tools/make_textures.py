@@ -385,10 +385,12 @@ def goal():
 
 
 def hill():
-    """A far hill: a soft violet silhouette, drawn far behind the level."""
-    c = Canvas(512, 256)
-    c.ellipse(256, 300, 250, 260, (150, 110, 140, 255))
-    c.ellipse(160, 280, 140, 200, (166, 124, 150, 255))
+    """A far hill: a soft violet silhouette, drawn far behind the level. Below the middle each ellipse goes
+    straight down to the bottom, so that no view of a level reaches the sprite's bottom edge."""
+    c = Canvas(512, 512)
+    for cx, cy, rx, ry, colour in ((256, 300, 250, 260, (150, 110, 140, 255)), (160, 280, 140, 200, (166, 124, 150, 255))):
+        c.shape(lambda px, py, cx=cx, cy=cy, rx=rx, ry=ry: ((px - cx) / rx) ** 2 + ((min(py, 256) - cy) / ry) ** 2 <= 1,
+                (cx - rx, cy - ry, cx + rx, 512), colour)
     return c
 
 

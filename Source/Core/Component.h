@@ -39,6 +39,9 @@ public:
     virtual void draw() {}
     virtual int get_post_draw_order() const { return NO_DRAW_ORDER; }
     virtual void post_draw() {}
+    // Whether the class has an update or a draw of its own: the object's per-frame walks pass over the rest.
+    virtual bool has_own_update() const { return true; }
+    virtual bool has_own_draw() const { return true; }
     virtual int get_type_id() const = 0;
     virtual int get_group_id() const { return -1; }
     virtual bool check_dependencies(const Object& object) const;

@@ -39,6 +39,9 @@ public:
         return std::make_shared<T>(static_cast<const T&>(*this));
     }
     int get_type_id() const override { return static_type_id(); }
+    // A class that declares neither inherits Component's empty one, and &T::update names Component's.
+    bool has_own_update() const override { return !std::is_same_v<decltype(&T::update), void (Component::*)()>; }
+    bool has_own_draw() const override { return !std::is_same_v<decltype(&T::draw), void (Component::*)()>; }
 };
 
 template <class T>

@@ -12,6 +12,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
 #include "Input/InputLogger.h"
@@ -303,6 +304,7 @@ void Engine::shutdown() {
     }
     // The input device asks the window about keys: it must not outlive it.
     InputMgr::get_instance().set_device(nullptr);
+    SpriteText::release_fonts();
     Graphics::get_instance().shutdown();
     TextureMgr::get_instance().shutdown();
     Mesh::release_shared();

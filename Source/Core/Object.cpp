@@ -112,7 +112,7 @@ bool Object::remove_component(int typeId) {
         return false;
     }
     const std::shared_ptr<Component> component = it->second;
-    _unregister_draw_orders(component.get());
+    _unregister_passes(component.get());
     _stop_component(*component);
     m_components.erase(typeId);
     component->set_owner(nullptr);
@@ -157,14 +157,22 @@ void Object::clear_components() {
     m_components.clear();
     m_preDrawOrder.clear();
     m_postDrawOrder.clear();
+    m_updaters.clear();
+    m_drawers.clear();
 }
 
 void Object::update_components() {
-    _for_each_component([](Component& component) {
-        if (component.is_enabled()) {
-            component.update();
+    // Step by type id and hold the component: an update may add or remove components of this object.
+    for (size_t i = 0; i < m_updaters.size();) {
+        const int typeId = m_updaters[i].m_typeId;
+        const std::shared_ptr<Component> component = m_updaters[i].m_component;
+        if (component->is_enabled()) {
+            component->update();
         }
-    });
+        i = static_cast<size_t>(std::upper_bound(m_updaters.begin(), m_updaters.end(), typeId,
+                                                 [](int id, const Updater& entry) { return id < entry.m_typeId; }) -
+                                m_updaters.begin());
+    }
 }
 
 void Object::draw() {
@@ -173,7 +181,7 @@ void Object::draw() {
             component->pre_draw();
         }
     }
-    for (const auto& [id, component] : m_components) {
+    for (const auto& [id, component] : m_drawers) {
         if (component->is_enabled()) {
             component->draw();
         }
@@ -310,25 +318,38 @@ void Object::hold_child(std::shared_ptr<Object> child) {
 void Object::_insert_component(std::shared_ptr<Component> component) {
     const auto [it, inserted] = m_components.emplace(component->get_type_id(), std::move(component));
     if (inserted) {
-        _register_draw_orders(it->second.get());
+        _register_passes(it->second);
         it->second->set_owner(this);
     }
 }
 
-void Object::_register_draw_orders(Component* component) {
+void Object::_register_passes(const std::shared_ptr<Component>& component) {
     if (const int order = component->get_pre_draw_order(); order != Component::NO_DRAW_ORDER) {
-        m_preDrawOrder.emplace(order, component);
+        m_preDrawOrder.emplace(order, component.get());
     }
     if (const int order = component->get_post_draw_order(); order != Component::NO_DRAW_ORDER) {
-        m_postDrawOrder.emplace(order, component);
+        m_postDrawOrder.emplace(order, component.get());
+    }
+    const int typeId = component->get_type_id();
+    if (component->has_own_update()) {
+        const auto at = std::find_if(m_updaters.begin(), m_updaters.end(),
+                                     [typeId](const Updater& entry) { return entry.m_typeId > typeId; });
+        m_updaters.insert(at, {typeId, component});
+    }
+    if (component->has_own_draw()) {
+        const auto at = std::find_if(m_drawers.begin(), m_drawers.end(),
+                                     [typeId](const auto& entry) { return entry.first > typeId; });
+        m_drawers.insert(at, {typeId, component.get()});
     }
 }
 
-void Object::_unregister_draw_orders(const Component* component) {
+void Object::_unregister_passes(const Component* component) {
     // By value, not by key: a component's draw order may have changed since it was entered.
     const auto isComponent = [component](const auto& entry) { return entry.second == component; };
     std::erase_if(m_preDrawOrder, isComponent);
     std::erase_if(m_postDrawOrder, isComponent);
+    std::erase_if(m_drawers, isComponent);
+    std::erase_if(m_updaters, [component](const Updater& entry) { return entry.m_component.get() == component; });
 }
 
 template <class Function>

@@ -65,6 +65,8 @@ public:
     // Run by the object manager: every enabled component's update, in type-id order. Components added or
     // removed meanwhile are met or skipped by their place in the map.
     void update_components();
+    // Whether any component has an update of its own (else an update pass has nothing to run here).
+    bool has_updaters() const { return !m_updaters.empty(); }
     // Pre-draw pass, draw pass (type-id order) and post-draw pass over the enabled components.
     void draw();
 
@@ -108,8 +110,9 @@ private:
     friend class ObjectMgr;
 
     void _insert_component(std::shared_ptr<Component> component);
-    void _register_draw_orders(Component* component);
-    void _unregister_draw_orders(const Component* component);
+    // The draw orders and the flat lists of the per-frame walks.
+    void _register_passes(const std::shared_ptr<Component>& component);
+    void _unregister_passes(const Component* component);
     template <class Function>
     void _for_each_component(Function function);
     static void _start_component(Component& component, bool enable);
@@ -128,6 +131,14 @@ private:
     ComponentMap m_components;
     DrawOrderMap m_preDrawOrder;
     DrawOrderMap m_postDrawOrder;
+    // The components with an update or a draw of their own, by type id as in the map: a frame walks these, not
+    // the map. The update list holds its components, since an update may remove one.
+    struct Updater {
+        int m_typeId;
+        std::shared_ptr<Component> m_component;
+    };
+    std::vector<Updater> m_updaters;
+    std::vector<std::pair<int, Component*>> m_drawers;
     std::vector<std::shared_ptr<Object>> m_heldChildren;
 };
 

@@ -49,6 +49,12 @@ std::shared_ptr<Object> ObjectMgr::find_object(const Object* object) const {
 void ObjectMgr::update() {
     m_walking = true;
     for (size_t i = 0; i < m_objects.size();) {
+        // Nothing of an object without updates runs, so nothing can take it out of the list or destroy it.
+        if (!m_objects[i]->has_updaters()) {
+            m_objects[i]->m_destroyRequested = 0;
+            ++i;
+            continue;
+        }
         // Held for its whole pass: its own update may take it out of the list.
         const std::shared_ptr<Object> object = m_objects[i];
         object->m_destroyRequested = 0;
@@ -159,7 +165,28 @@ std::shared_ptr<Object> ObjectMgr::find_by_name(const std::string& name) const {
 }
 
 void ObjectMgr::_sort_objects() {
-    std::stable_sort(m_objects.begin(), m_objects.end(), _is_before);
+    // Each object's depth is read once: looking both Transforms and their world positions up again in every
+    // comparison was most of a level load. The order is the one _is_before gives.
+    struct Keyed {
+        bool m_unplaced;   // no Transform: after every object that has one
+        float m_depth;
+        size_t m_index;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(m_objects.size());
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const Transform* transform = m_objects[i]->get_component<Transform>();
+        keys.push_back({transform == nullptr, transform ? transform->get_world_position().z : 0.0f, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        return a.m_unplaced != b.m_unplaced ? b.m_unplaced : !a.m_unplaced && a.m_depth < b.m_depth;
+    });
+    ObjectList sorted;
+    sorted.reserve(m_objects.size());
+    for (const Keyed& key : keys) {
+        sorted.push_back(std::move(m_objects[key.m_index]));
+    }
+    m_objects = std::move(sorted);
 }
 
 bool ObjectMgr::_is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {

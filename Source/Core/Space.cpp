@@ -41,11 +41,11 @@ void Space::draw() {
     if (!m_renderingEnabled) {
         return;
     }
+    // By index, the size read anew: a draw pass may change the list. Drawing runs no script, and an object
+    // destroyed meanwhile waits for the safe point, so the object outlives its own draw.
     const ObjectMgr::ObjectList& objects = m_objectMgr->get_objects();
     for (size_t i = 0; i < objects.size(); ++i) {
-        // Held for its draw: a draw pass may change the list.
-        const std::shared_ptr<Object> object = objects[i];
-        object->draw();
+        objects[i]->draw();
     }
     m_collisionWorld->debug_draw();
 }

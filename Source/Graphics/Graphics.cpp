@@ -1,6 +1,7 @@
 #include "Graphics/Graphics.h"
 
 #include "Core/Transform.h"
+#include "Graphics/Font.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Window.h"
 
@@ -180,6 +181,45 @@ void Graphics::draw_fullscreen_texture(const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void Graphics::draw_text(const Font& font, const std::string& text, const Transform* transform,
+                         const glm::vec3& color) {
+    Camera* camera = Camera::get_current();
+    // A font that failed to load has no vertex array to draw with.
+    if (!camera || !font.get_vertex_array()) {
+        return;
+    }
+    _set_viewport(*camera);
+    m_textShader.use();
+    m_textShader.set_uniform("model", transform ? transform->get_matrix() : IDENTITY);
+    m_textShader.set_uniform("view", camera->get_view_matrix());
+    m_textShader.set_uniform("projection", camera->get_projection_matrix());
+    m_textShader.set_uniform("textColor", color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(font.get_vertex_array());
+    glBindBuffer(GL_ARRAY_BUFFER, font.get_vertex_buffer());
+    float pen = 0.0f;   // font pixels from the origin
+    for (const char c : text) {
+        const Character& glyph = font.get_character(c);
+        if (glyph.m_size.x > 0 && glyph.m_size.y > 0) {
+            const float x0 = pen + static_cast<float>(glyph.m_bearing.x);
+            const float y0 = -static_cast<float>(glyph.m_size.y - glyph.m_bearing.y);
+            const float x1 = x0 + static_cast<float>(glyph.m_size.x);
+            const float y1 = y0 + static_cast<float>(glyph.m_size.y);
+            const float quad[6][4] = {{x0, y1, 0.0f, 0.0f}, {x0, y0, 0.0f, 1.0f}, {x1, y0, 1.0f, 1.0f},
+                                      {x0, y1, 0.0f, 0.0f}, {x1, y0, 1.0f, 1.0f}, {x1, y1, 1.0f, 0.0f}};
+            glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+            glBindTexture(GL_TEXTURE_2D, glyph.m_texture);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        // Whole pixels, as the advance is kept in 1/64 pixel.
+        pen += static_cast<float>(glyph.m_advance / 64);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
 void Graphics::debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color) {
     debug_rect_rotated(centre, size, 0.0f, color);
 }
@@ -243,8 +283,14 @@ void Graphics::_set_viewport(const Camera& camera) const {
     const glm::vec4& v = camera.get_viewport();
     const auto w = static_cast<float>(window.get_width());
     const auto h = static_cast<float>(window.get_height());
-    glViewport(static_cast<GLint>(v.x * w), static_cast<GLint>(v.y * h), static_cast<GLsizei>(v.z * w),
-               static_cast<GLsizei>(v.w * h));
+    const GLint wanted[4] = {static_cast<GLint>(v.x * w), static_cast<GLint>(v.y * h), static_cast<GLint>(v.z * w),
+                             static_cast<GLint>(v.w * h)};
+    // Setting even the same viewport again makes a software driver finish the draws it holds.
+    GLint current[4] = {};
+    glGetIntegerv(GL_VIEWPORT, current);
+    if (!std::equal(wanted, wanted + 4, current)) {
+        glViewport(wanted[0], wanted[1], wanted[2], wanted[3]);
+    }
 }
 
 void Graphics::_on_camera_changed(Camera* camera) {

@@ -12,10 +12,12 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+class Font;
 class Texture;
 class Transform;
 
@@ -74,6 +76,9 @@ public:
     void draw_rect_outline(const Transform* transform, const glm::vec4& color);
     // With the final program, which stays current.
     void draw_fullscreen_texture(const Texture* texture);
+    // One line of text in the font's pixel units, placed by the transform (null: the identity), from its
+    // origin along its x axis; nothing without a current camera or with a font that failed to load.
+    void draw_text(const Font& font, const std::string& text, const Transform* transform, const glm::vec3& color);
 
     // Debug shapes, drawn at once; queue them with queue_debug_draw to draw them after the interface.
     void debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color);

@@ -30,14 +30,16 @@ bool file_exists(const std::string& path) {
 void Keybinds::init_from_files(const std::string& saveFolder) {
     g_keybindingsPath = saveFolder + "Keybindings.json";
     g_defaultKeybindingsPath = "Data/DefaultKeybindings.json";
-    // An empty player's file written from unreadable defaults would hide the defaults for good.
-    if (!file_exists(g_keybindingsPath) && _load(g_defaultKeybindingsPath)) {
-        save_keybinds();
-    }
-    // A player's file that cannot be read would leave every action unbound; it stays as it is on disk.
-    if (file_exists(g_keybindingsPath) && !_load(g_keybindingsPath)) {
+    // The defaults first and the player's file over them: an action the player's file leaves out, or binds
+    // with something that is no key code, keeps its default. The player's file is only read here.
+    const bool defaults = _load(g_defaultKeybindingsPath);
+    if (!file_exists(g_keybindingsPath)) {
+        // An empty player's file written from unreadable defaults would hide the defaults for good.
+        if (defaults) {
+            save_keybinds();
+        }
+    } else if (!_load(g_keybindingsPath)) {
         LOG_WARNING("Using the default key bindings; '", g_keybindingsPath, "' is left as it is");
-        _load(g_defaultKeybindingsPath);
     }
 }
 
@@ -74,6 +76,12 @@ void Keybinds::_read_element(const rapidjson::Value& element, size_t index, cons
     }
     if (binding == element.MemberEnd() || !binding->value.IsInt()) {
         LOG_WARNING("Skipped element ", index, " of keybindings file '", path, "': 'Binding' is no integer");
+        return;
+    }
+    // 0 is what an action entered by the rebinding widget holds before it gets a key.
+    if (binding->value.GetInt() < 0 || binding->value.GetInt() > GLFW_KEY_LAST) {
+        LOG_WARNING("Skipped element ", index, " of keybindings file '", path, "': 'Binding' ",
+                    binding->value.GetInt(), " is no key code");
         return;
     }
     const std::string name(action->value.GetString(), action->value.GetStringLength());

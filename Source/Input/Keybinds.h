@@ -18,12 +18,13 @@ extern std::string g_defaultKeybindingsPath;   // "Data/DefaultKeybindings.json"
 
 class Keybinds {
 public:
-    // Start-up: sets both paths, creates the player's file from the defaults when it is missing (never from a
-    // default file that could not be read), then loads the player's file, or the defaults when it is unreadable.
+    // Start-up: sets both paths, loads the defaults, then the player's file over them; creates the player's
+    // file from the defaults when it is missing (never from a default file that could not be read).
     static void init_from_files(const std::string& saveFolder);
 
     // Reads a bindings file into the table. False when it cannot be read or is no JSON array (an ERROR);
-    // elements of the wrong shape are skipped with a WARNING and the rest are kept.
+    // elements of the wrong shape (a "Binding" that is no key code from 0 to GLFW_KEY_LAST) are skipped with a
+    // WARNING and the rest are kept.
     static bool _load(const std::string& path);
 
     // Writes the whole table to the player's file, whole or not at all; on failure the old file stays.

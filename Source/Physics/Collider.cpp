@@ -49,9 +49,9 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     // Normally disabled (and out of its world) long before; a collider destroyed while listed must not stay
-    // behind as a dangling entry. Its siblings may already be gone, so the tree is rebuilt later, not now.
+    // behind as a dangling entry.
     if (m_world) {
-        m_world->remove(*this, false);
+        m_world->remove(*this);
     }
 }
 
@@ -61,7 +61,7 @@ void Collider::load(const rapidjson::Value& value) {
     }
     for (const auto& [key, target] : {std::pair{"Scale", &m_scale}, std::pair{"Offset", &m_offset}}) {
         if (read_vec2(value, key, *target) == Read::BAD) {
-            LOG_WARNING("Invalid value for '", key, "' on object: '", _owner_name(), "': expected [x, y]");
+            LOG_WARNING("Invalid/No value for '", key, "' on object: '", _owner_name(), "'");
         }
     }
     const auto layer = value.FindMember("CollisionLayer");
@@ -101,13 +101,17 @@ void Collider::link() {
 void Collider::on_enable() {
     const Object* owner = get_owner();
     if (owner && owner->get_space()) {
+        if (!get_transform()) {
+            LOG_WARNING("Collider of object '", owner->get_name(),
+                        "' has no Transform: it takes no part in collisions until it has one");
+        }
         owner->get_space()->get_collision_world().add(*this);
     }
 }
 
 void Collider::on_disable() {
     if (m_world) {
-        m_world->remove(*this, true);
+        m_world->remove(*this);
     }
     m_collisions.clear();
 }
@@ -155,6 +159,13 @@ float Collider::get_world_z() const {
 BoxShape Collider::get_box() const {
     const Transform* transform = get_transform();
     return {get_centre(), get_calculated_size(), transform ? transform->get_world_rotation() : 0.0f};
+}
+
+void Collider::set_collision_layer(int layer) {
+    m_collisionLayer = layer;
+    if (m_world) {
+        m_world->layer_changed(*this);
+    }
 }
 
 Transform* Collider::get_transform() const {

@@ -70,7 +70,7 @@ public:
     bool is_one_way() const { return m_oneWay; }
     void set_one_way(bool oneWay) { m_oneWay = oneWay; }
     int get_collision_layer() const { return m_collisionLayer; }
-    void set_collision_layer(int layer) { m_collisionLayer = layer; }
+    void set_collision_layer(int layer);
 
     // The contacts of the last pass, readable until the next pass of the same world.
     const std::vector<CollisionData>& get_colliding_with() const { return m_collisions; }
@@ -101,6 +101,7 @@ private:
     mutable std::weak_ptr<Collider> m_self;
     CollisionWorld* m_world = nullptr;     // the world listing this collider, null while out of every world
     int m_treeIndex = -1;                  // its item in the world's tree since the last rebuild; -1: none
+    size_t m_listIndex = 0;                // its entry in the world's list, while m_world is set
     bool m_processed = false;              // already had its turn in the current pass
     bool m_ghost = false;
     bool m_oneWay = false;

@@ -9,8 +9,9 @@
 #include <algorithm>
 
 namespace {
-// The root covers x and y from -2500 to 2500; leaves split before a third item, at most 8 levels down.
-constexpr int TREE_DEPTH = 8;
+// The root covers x and y from -2500 to 2500; leaves split before a third item, at most 10 levels down, so a
+// crowded leaf is about 4.9 units wide.
+constexpr int TREE_DEPTH = 10;
 constexpr int TREE_CAPACITY = 2;
 constexpr float TREE_SIZE = 5000.0f;
 }   // namespace
@@ -37,7 +38,7 @@ void CollisionWorld::update() {
     m_passRunning = true;
     const size_t count = m_colliders.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Collider* a = m_colliders[i]) {
+        if (Collider* a = m_colliders[i]; a && a->m_treeIndex >= 0) {
             _test_neighbours(*a, static_cast<int>(i));
         }
     }
@@ -54,15 +55,22 @@ void CollisionWorld::rebuild() {
     }
     _compact();
     m_tree.clear();
-    m_bounds.resize(m_colliders.size());
-    m_reach.resize(m_colliders.size());
+    m_candidates.resize(m_colliders.size());
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         Collider& collider = *m_colliders[i];
-        m_bounds[i] = collider.get_bounds();
-        m_reach[i] = collider.get_reach(m_bounds[i]);
-        m_tree.insert(static_cast<int>(i), m_bounds[i]);
-        collider.m_treeIndex = static_cast<int>(i);
         collider.m_processed = false;
+        // Without a Transform a collider has no place in the world: it stays listed, out of the tree, until
+        // it gets one.
+        if (!collider.get_transform()) {
+            collider.m_treeIndex = -1;
+            continue;
+        }
+        collider.m_treeIndex = static_cast<int>(i);
+        _refresh_item(collider);
+        m_candidates[i].m_owner = collider.get_owner();
+        m_candidates[i].m_layer = collider.get_collision_layer();
+        // By reach, not bounds: a turned box reaches past its bounds, and a pair in no common leaf is never tested.
+        m_tree.insert(static_cast<int>(i), m_candidates[i].m_reach);
     }
     m_stale = false;
 }
@@ -75,23 +83,20 @@ bool CollisionWorld::add(Collider& collider) {
         collider.m_world->remove(collider);
     }
     collider.m_world = this;
+    collider.m_listIndex = m_colliders.size();
     m_colliders.push_back(&collider);
     return true;
 }
 
-void CollisionWorld::remove(Collider& collider, bool rebuildNow) {
-    const auto it = std::find(m_colliders.begin(), m_colliders.end(), &collider);
-    if (it == m_colliders.end()) {
+void CollisionWorld::remove(Collider& collider) {
+    if (collider.m_world != this) {
         return;
     }
     collider.m_world = nullptr;
     collider.m_treeIndex = -1;
-    // The tree and the pass index the list: during a pass the entry only empties.
-    *it = nullptr;
+    // The tree and the pass index the list: the entry only empties, and the list closes up at the next rebuild.
+    m_colliders[collider.m_listIndex] = nullptr;
     m_stale = true;
-    if (rebuildNow && !m_passRunning) {
-        rebuild();
-    }
 }
 
 void CollisionWorld::add_object(const Object& object) {
@@ -103,20 +108,21 @@ void CollisionWorld::add_object(const Object& object) {
 }
 
 void CollisionWorld::remove_object(const Object& object) {
-    bool removed = false;
-    for (Collider*& collider : m_colliders) {
-        if (collider && collider->get_owner() == &object) {
-            collider->m_world = nullptr;
-            collider->m_treeIndex = -1;
-            collider = nullptr;
-            removed = true;
+    for (const auto& [id, component] : object.get_components()) {
+        if (component->get_group_id() == Collider::static_group_id()) {
+            remove(static_cast<Collider&>(*component));
         }
     }
-    if (removed) {
-        m_stale = true;
-        if (!m_passRunning) {
-            rebuild();
-        }
+}
+
+const std::vector<Collider*>& CollisionWorld::get_colliders() {
+    _rebuild_if_stale();
+    return m_colliders;
+}
+
+void CollisionWorld::layer_changed(const Collider& collider) {
+    if (collider.m_world == this && collider.m_treeIndex >= 0) {
+        m_candidates[static_cast<size_t>(collider.m_treeIndex)].m_layer = collider.get_collision_layer();
     }
 }
 
@@ -149,6 +155,9 @@ void CollisionWorld::_rebuild_if_stale() {
 
 void CollisionWorld::_compact() {
     std::erase(m_colliders, nullptr);
+    for (size_t i = 0; i < m_colliders.size(); ++i) {
+        m_colliders[i]->m_listIndex = i;
+    }
 }
 
 void CollisionWorld::_announce(Collider& collider, CollisionData record) {
@@ -167,9 +176,7 @@ void CollisionWorld::_refresh_reach(const Object& moved) {
         }
         const Collider& collider = static_cast<const Collider&>(*component);
         if (collider.m_world == this && collider.m_treeIndex >= 0) {
-            const size_t item = static_cast<size_t>(collider.m_treeIndex);
-            m_bounds[item] = collider.get_bounds();
-            m_reach[item] = collider.get_reach(m_bounds[item]);
+            _refresh_item(collider);
         }
     }
     if (const Transform* transform = moved.get_component<Transform>()) {
@@ -183,19 +190,29 @@ void CollisionWorld::_refresh_reach(const Object& moved) {
     }
 }
 
+void CollisionWorld::_refresh_item(const Collider& collider) {
+    m_candidates[static_cast<size_t>(collider.m_treeIndex)].m_reach = collider.get_reach(collider.get_bounds());
+}
+
 void CollisionWorld::_test_neighbours(Collider& a, int index) {
     a.m_processed = true;
-    // A's box now (responses earlier in this pass may have moved it), not where the tree placed it.
-    m_tree.query(m_bounds[static_cast<size_t>(index)], index, m_neighbours);
+    // A's reach now (responses earlier in this pass may have moved it), not where the tree placed it.
+    const Candidate& self = m_candidates[static_cast<size_t>(index)];
+    m_tree.query(self.m_reach, index, m_neighbours);
+    // Colliders take their turns in list order, so a lower index has had its turn and tested this pair. The
+    // rest are tested in list order too, whatever the tree's shape: the order a pass over every pair gives.
+    std::erase_if(m_neighbours, [index](int other) { return other < index; });
+    std::sort(m_neighbours.begin(), m_neighbours.end());
     for (const int other : m_neighbours) {
-        // Colliders take their turns in list order, so a lower index has had its turn and tested this pair. The
-        // reach is checked before the collider itself is read: most candidates end here.
-        if (other < index || !m_reach[static_cast<size_t>(index)].touches(m_reach[static_cast<size_t>(other)])) {
+        // The flat copies first: most candidates end here without their collider being read. An object does
+        // not collide with itself, whatever layers its colliders are on.
+        const Candidate& candidate = m_candidates[static_cast<size_t>(other)];
+        if (!self.m_reach.touches(candidate.m_reach) || candidate.m_layer == self.m_layer ||
+            candidate.m_owner == self.m_owner) {
             continue;
         }
         Collider* b = m_colliders[static_cast<size_t>(other)];
-        // An object does not collide with itself, whatever layers its colliders are on.
-        if (!b || b->get_collision_layer() == a.get_collision_layer() || b->get_owner() == a.get_owner()) {
+        if (!b) {
             continue;
         }
         const std::optional<Contact> contact = check_collision(a, *b);

@@ -29,21 +29,26 @@ public:
 
     // Lists the collider (after the others); false when it is listed already.
     bool add(Collider& collider);
-    // Takes the collider out of the list; when it was there and `rebuildNow`, the tree is rebuilt at once,
-    // otherwise before its next use. During a pass the entry is only emptied and the pass skips it.
-    void remove(Collider& collider, bool rebuildNow = true);
+    // Takes the collider out of the list: its entry empties at once (the pass and every query skip it), and the
+    // list closes up and the tree is rebuilt once, before the tree or the list is next read. Nothing is
+    // searched, so clearing a whole space stays linear.
+    void remove(Collider& collider);
     // Lists the enabled colliders of an object that joined this space with its components already enabled.
     void add_object(const Object& object);
     // Takes the colliders of an object that left the space's list out of the collider list.
     void remove_object(const Object& object);
     bool contains(const Collider& collider) const;
 
+    // A listed collider's layer changed: the pass reads it from the world's copy.
+    void layer_changed(const Collider& collider);
+
     // The colliders stored in the tree leaf holding `point`, in leaf order (repeats possible).
     void query_point(glm::vec2 point, std::vector<Collider*>& out);
     // The quadtree's outline, while the editor's "Quad Tree" switch is on.
     void debug_draw() const;
 
-    const std::vector<Collider*>& get_colliders() const { return m_colliders; }
+    // In list order; closed up first unless a pass runs (then a collider that left shows as null).
+    const std::vector<Collider*>& get_colliders();
     const QuadTree& get_tree() const { return m_tree; }
 
 private:
@@ -57,11 +62,17 @@ private:
 
     std::vector<Collider*> m_colliders;   // in the order they were enabled; null: left during this pass
     QuadTree m_tree;
-    // By tree item: each collider's bounds, and where it can reach, kept current through the pass (responses
-    // move their own objects) so that a candidate pair is only tested when the two could touch. The results
-    // are those of testing every candidate.
-    std::vector<Aabb> m_bounds;
-    std::vector<Aabb> m_reach;
+    // What the candidate loop reads of each tree item, side by side, so that most candidates end without
+    // touching their collider: where it can reach (kept current through the pass, since responses move their
+    // own objects; a pair is only tested when the two could touch), its layer and its object.
+    struct Candidate {
+        Aabb m_reach;
+        const Object* m_owner = nullptr;
+        int m_layer = 0;
+    };
+    void _refresh_item(const Collider& collider);
+
+    std::vector<Candidate> m_candidates;  // by tree item
     std::vector<int> m_neighbours;        // scratch of one query
     std::vector<int> m_points;            // scratch of one point query
     bool m_passRunning = false;

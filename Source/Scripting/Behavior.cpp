@@ -85,10 +85,8 @@ Written to_json(const glue::Value& value, rapidjson::Value& out, rapidjson::Docu
         out.SetBool(*value.to<bool>());
         return Written::boolean;
     case glue::Type::number:
-        if (value.is_integer()) {
-            out.SetInt64(*value.to<long long>());
-            return Written::number;
-        }
+        // Always a double (7.0), also for a Lua integer: a level's 7.0 loaded into an integer field must save
+        // back as it was.
         if (const double number = *value.to<double>(); std::isfinite(number)) {
             out.SetDouble(number);
             return Written::number;

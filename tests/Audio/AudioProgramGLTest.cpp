@@ -99,7 +99,7 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     EXPECT_GT(music, 0.05) << "no music before the pause";
     EXPECT_GE(pause, 0.0) << "sox could not read the pause";
     EXPECT_LT(pause, 0.001) << "music went on in the pause menu";
-    EXPECT_EQ(said.find(" - ERROR: "), std::string::npos) << said;
+    EXPECT_EQ(error_lines(said), "");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -274,4 +275,51 @@ TEST_F(LevelMgrTest, FinishLoadScreenRestoresTheHud) {
     hud.set_paused(true);
     hud.get_level_mgr()->finish_load_screen(hud);
     EXPECT_TRUE(hud.is_paused());
+}
+
+TEST_F(LevelMgrTest, ALargeLevelKeepsItsDepthOrder) {
+    // 10 000 objects on few depths, so most are tied: roots, children (world depth = parent + own) and objects
+    // without a Transform. Each name holds its place in reading order: a parent is read after its children.
+    struct Expected {
+        int m_read;
+        bool m_unplaced;
+        float m_depth;
+    };
+    std::vector<Expected> expected;
+    std::string text = "[";
+    int next = 0;
+    for (int root = 0; expected.size() < 10000; ++root) {
+        const auto transform = [](float z, const std::string& children = {}) {
+            return "\"Transform\": {\"Translation\": [1, 2, " + std::to_string(z) + "], \"Scale\": [1, 1]" +
+                   (children.empty() ? "" : ", \"Children\": [" + children + "]") + "}";
+        };
+        if (root % 50 == 7) {
+            text += "{\"Name\": \"" + std::to_string(next) + "\"},";
+            expected.push_back({next++, true, 0.0f});
+            continue;
+        }
+        const float z = static_cast<float>(root % 4);
+        std::string children;
+        if (root % 3 == 0) {
+            for (const float local : {0.5f, -1.0f}) {
+                children += (children.empty() ? "" : ",") + std::string("{\"Name\": \"") + std::to_string(next) +
+                            "\", " + transform(local) + "}";
+                expected.push_back({next++, false, z + local});
+            }
+        }
+        text += "{\"Name\": \"" + std::to_string(next) + "\", " + transform(z, children) + "},";
+        expected.push_back({next++, false, z});
+    }
+    text.back() = ']';
+    write_file(m_data.level("Large"), text);
+    std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+        return a.m_unplaced != b.m_unplaced ? b.m_unplaced : !a.m_unplaced && a.m_depth < b.m_depth;
+    });
+
+    load(m_space, "Large");
+    const ObjectMgr::ObjectList& objects = m_space.get_object_mgr()->get_objects();
+    ASSERT_EQ(objects.size(), expected.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(objects[i]->get_name(), std::to_string(expected[i].m_read)) << "at " << i;
+    }
 }

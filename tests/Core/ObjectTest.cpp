@@ -9,8 +9,12 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,4 +228,54 @@ TEST_F(ObjectTest, WeakHandlesAndDeathNotice) {
     }
     EXPECT_TRUE(handle.expired());
     EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(ObjectTest, AnUpdateThatAddsOrRemovesComponentsMeetsThemByTypeId) {
+    // Three probes in type-id order, first and last on the object next to a Transform (which has no update).
+    using ProbeC = TestProbe<2>;
+    std::vector<std::pair<int, std::string>> ids = {{ProbeA::static_type_id(), "A"},
+                                                    {ProbeB::static_type_id(), "B"},
+                                                    {ProbeC::static_type_id(), "C"}};
+    std::sort(ids.begin(), ids.end());
+    auto object = std::make_shared<Object>("o");
+    object->add_component<Transform>();
+    std::map<std::string, std::shared_ptr<Component>> probes = {
+        {"A", std::make_shared<ProbeA>()}, {"B", std::make_shared<ProbeB>()}, {"C", std::make_shared<ProbeC>()}};
+    const std::string first = ids[0].second, middle = ids[1].second, last = ids[2].second;
+    object->add_component(true, probes[first]);
+    object->add_component(true, probes[last]);
+    m_space.get_object_mgr()->add_object(true, object);
+    // The first one's update takes the last one off and puts the middle one on: the middle one runs in the
+    // same pass, the last one does not. Then the middle one takes itself off during its own update.
+    bool once = true;
+    const auto firstUpdate = [&](Component&) {
+        if (std::exchange(once, false)) {
+            object->remove_component(ids[2].first);
+            object->add_component(true, probes[middle]);
+        }
+    };
+    const auto middleUpdate = [&](Component&) { object->remove_component(ids[1].first); };
+    const auto set_on_update = [](Component& probe, const std::function<void(Component&)>& function) {
+        if (auto* a = dynamic_cast<ProbeA*>(&probe)) {
+            a->m_onUpdate = function;
+        } else if (auto* b = dynamic_cast<ProbeB*>(&probe)) {
+            b->m_onUpdate = function;
+        } else {
+            dynamic_cast<ProbeC&>(probe).m_onUpdate = function;
+        }
+    };
+    set_on_update(*probes[first], firstUpdate);
+    set_on_update(*probes[middle], middleUpdate);
+    probe_events().clear();
+    m_space.update(0.016f);
+    const auto update_of = [](const std::string& probe) { return "o." + probe + ":update"; };
+    const Events events = probe_events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), update_of(first)), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), update_of(middle)), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), update_of(last)), 0);
+    EXPECT_EQ(object->get_component(ids[1].first), nullptr);
+
+    probe_events().clear();
+    m_space.update(0.016f);
+    EXPECT_EQ(probe_events(), Events{update_of(first)});
 }

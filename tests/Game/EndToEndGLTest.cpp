@@ -39,17 +39,6 @@ Position reported(const std::string& log, const std::string& what) {
     return position;
 }
 
-std::string error_lines(const std::string& log) {
-    std::istringstream lines(log);
-    std::string errors;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(" - ERROR: ") != std::string::npos) {
-            errors += line + "\n";
-        }
-    }
-    return errors;
-}
-
 // Each text appears, and after the one before it.
 void expect_in_order(const std::string& log, const std::vector<std::string>& texts) {
     size_t from = 0;

@@ -20,22 +20,6 @@ using gl_test::read_pixel;
 
 constexpr glm::ivec3 BACKGROUND(238, 177, 120);
 
-// Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
-void run_frames(Engine& engine, int frames) {
-    double now = 0.0;
-    int readings = 0;
-    engine.set_clock([&] {
-        if (++readings > frames) {
-            engine.quit();
-        }
-        return now += 1.0 / 30.0;
-    });
-    engine.m_running = true;
-    engine.run();
-    engine.set_clock(nullptr);
-    engine.m_running = true;
-}
-
 void expect_colour(glm::ivec2 pixel, glm::ivec3 expected, const char* what) {
     const glm::ivec3 actual = read_pixel(pixel.x, pixel.y);
     const glm::ivec3 difference = glm::abs(actual - expected);
@@ -54,7 +38,7 @@ TEST_F(EngineGLTest, FixtureLevelShowsItsSpritesAfterTheLoadingScreen) {
     ASSERT_EQ(Window::get_instance().get_height(), 1080);
     LevelMgr::set_data_folder("tests/Graphics/fixtures");
     engine.m_gameSpace.get_level_mgr()->load(true, "SpriteFixture");
-    run_frames(engine, 12);
+    gl_test::run_until_loaded(engine);
     LevelMgr::set_data_folder("Data");
 
     EXPECT_FALSE(TextureMgr::get_instance().is_preloading());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Engine.h"
+#include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/TextureMgr.h"
@@ -87,6 +88,54 @@ protected:
 private:
     std::unique_ptr<LogCapture> m_log;   // made after the engine's own console
 };
+
+// Draws into a window-sized target of its own, cleared black, with the interface camera (12 pixels a unit,
+// origin at the centre) current.
+class TargetGLTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
+        m_target.bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Camera::set_current(1);
+    }
+    void TearDown() override {
+        Camera::set_current(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLTest::TearDown();
+    }
+
+    Framebuffer m_target;
+};
+
+// Runs the real loop for `frames` updates with a clock that moves 1/30 s per reading.
+inline void run_frames(Engine& engine, int frames) {
+    double now = 0.0;
+    int readings = 0;
+    engine.set_clock([&] {
+        if (++readings > frames) {
+            engine.quit();
+        }
+        return now += 1.0 / 30.0;
+    });
+    engine.m_running = true;
+    engine.run();
+    engine.set_clock(nullptr);
+    engine.m_running = true;
+}
+
+// Runs frames until the texture preloader is done and the game space served its level request, then a few
+// more: how long preloading takes depends on the machine (each frame loads for a frame's time).
+inline void run_until_loaded(Engine& engine, int limit = 2000) {
+    for (int frame = 0; frame < limit && (TextureMgr::get_instance().is_preloading() ||
+                                          engine.m_gameSpace.get_level_mgr()->is_pending());
+         ++frame) {
+        run_frames(engine, 1);
+    }
+    run_frames(engine, 3);
+}
 
 // RGB of the pixel at window coordinates (origin top-left) of the framebuffer bound for reading.
 inline glm::ivec3 read_pixel(int x, int y) {

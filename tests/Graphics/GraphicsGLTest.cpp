@@ -8,22 +8,8 @@
 
 namespace {
 
-class GraphicsGLTest : public gl_test::GLTest {
+class GraphicsGLTest : public gl_test::TargetGLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        m_target = Framebuffer(Window::get_instance().get_width(), Window::get_instance().get_height(), {});
-        m_target.bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Camera::set_current(1);
-    }
-    void TearDown() override {
-        Camera::set_current(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        GLTest::TearDown();
-    }
-
     int uniform(const char* name) const {
         const Shader& shader = Graphics::get_instance().get_object_shader();
         GLint value = -1;
@@ -31,7 +17,6 @@ protected:
         return value;
     }
 
-    Framebuffer m_target;
     Graphics& m_graphics = Graphics::get_instance();
 };
 

@@ -93,6 +93,10 @@ TEST_F(KeybindsTest, FilesOfTheWrongShapeSkipBadElements) {
          R"([{"Key": "a", "Binding": "32"}, {"Key": "b", "Binding": 32.5}, {"Key": "c", "Binding": true},
              {"Key": "d", "Binding": 4294967296}, {"Key": "e", "Binding": null}])",
          {{"keep", 7}}, 5, 0},
+        {"Binding is no key code",
+         R"([{"Key": "a", "Binding": -1}, {"Key": "b", "Binding": 349}, {"Key": "c", "Binding": 0},
+             {"Key": "d", "Binding": 348}])",
+         {{"keep", 7}, {"c", 0}, {"d", 348}}, 2, 0},
         {"members missing", R"([{}, {"Binding": 3}, {"Key": "x"}])", {{"keep", 7}}, 3, 0},
         {"names differing in case: the later wins", R"([{"Key": "Jump", "Binding": 1}, {"Key": "JUMP", "Binding": 2}])",
          {{"keep", 7}, {"jump", 2}}, 0, 0},
@@ -164,12 +168,36 @@ TEST_F(KeybindsTest, FirstStartCopiesTheDefaults) {
     EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
 }
 
-TEST_F(KeybindsTest, LaterStartsReadOnlyThePlayersFile) {
-    const std::string players = "[\n    {\n        \"Key\": \"jump\",\n        \"Binding\": 265\n    }\n]";
-    write_file(folder.str() + "Keybindings.json", players);
-    Keybinds::init_from_files(folder.str());
-    EXPECT_EQ(g_keybindings, (std::map<std::string, int>{{"jump", 265}}));
-    EXPECT_EQ(read_file(g_keybindingsPath), players);
+TEST_F(KeybindsTest, PlayersFileIsReadOverTheDefaults) {
+    struct PlayerCase {
+        const char* name;
+        const char* text;
+        int jump;   // afterwards; the default is 87
+        size_t warnings;
+    };
+    const PlayerCase cases[] = {
+        {"a valid file", R"([{"Key": "jump", "Binding": 265}])", 265, 0},
+        {"a key name", R"([{"Key": "jump", "Binding": "SPACE"}])", 87, 1},
+        {"the action left out", R"([{"Key": "left", "Binding": 263}])", 87, 0},
+        {"null", R"([{"Key": "jump", "Binding": null}])", 87, 1},
+        {"a float", R"([{"Key": "jump", "Binding": 32.0}])", 87, 1},
+        {"a negative code", R"([{"Key": "jump", "Binding": -32}])", 87, 1},
+    };
+    for (const PlayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder save;
+        write_file(save.str() + "Keybindings.json", c.text);
+        g_keybindings.clear();
+        LogCapture caseLog;
+        Keybinds::init_from_files(save.str());
+        for (const char* action : {"left", "right", "jump", "interact", "pause"}) {
+            EXPECT_GT(Keybinds::get_key(action), 0) << action << " is bound";
+        }
+        EXPECT_EQ(Keybinds::get_key("jump"), c.jump);
+        EXPECT_EQ(caseLog.count(LOG_LEVEL_WARNING), c.warnings);
+        EXPECT_EQ(caseLog.count(LOG_LEVEL_ERROR), 0u);
+        EXPECT_EQ(read_file(save.str() + "Keybindings.json"), c.text) << "the player's file is only read";
+    }
 }
 
 TEST_F(KeybindsTest, UnreadablePlayersFileFallsBackToTheDefaultsAndStays) {

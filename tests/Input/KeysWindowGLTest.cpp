@@ -12,23 +12,13 @@ namespace {
 
 using namespace real_program;
 
-// A working directory with the fixture's Data and the real shaders, textures and start-up levels beside it.
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("tests/fixtures/input_window/Data", work / "Data", fs::copy_options::recursive);
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
-    fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
-    fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
-}
-
 TEST(KeysWindowGLTest, KeysTypedIntoTheWindowReachTheScriptsKeyPressHandler) {
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    prepare_fixture_directory("tests/fixtures/input_window/Data", work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -230,4 +236,107 @@ TEST(CollisionWorld, TileMapsCollideThroughTheirTiles) {
     auto shapeless = odd->add_component<Shapeless>();
     EXPECT_FALSE(check_collision(glm::vec2(0, 0), *shapeless).has_value());
     EXPECT_TRUE(log.contains("Collision check between point and unsupported collider!"));
+}
+
+TEST(CollisionWorld, CollidersThatLeaveAreGoneFromListAndProbesAtOnceAndTheRestKeepTheirOrder) {
+    PhysicsScene scene;
+    std::vector<std::shared_ptr<Object>> boxes;
+    for (int i = 0; i < 5; ++i) {
+        boxes.push_back(scene.box("B" + std::to_string(i), {10.0f * static_cast<float>(i), 0, 0}, {2, 2}, i));
+    }
+    scene.step();
+    PhysicsScene::collider(*boxes[1]).set_enabled(false);
+    boxes[3]->destroy();
+    std::vector<Collider*> found;
+    scene.world().query_point({10, 0}, found);
+    scene.world().query_point({30, 0}, found);
+    for (const Collider* collider : found) {
+        EXPECT_NE(collider->get_owner()->get_name(), "B1") << "a disabled collider is never probed";
+        EXPECT_NE(collider->get_owner()->get_name(), "B3") << "a destroyed collider is never probed";
+    }
+    std::vector<std::string> listed;
+    for (const Collider* collider : scene.world().get_colliders()) {
+        listed.push_back(collider->get_owner()->get_name());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"B0", "B2", "B4"}));
+
+    // Back on: after the others, and found again from the next pass on.
+    PhysicsScene::collider(*boxes[1]).set_enabled(true);
+    EXPECT_EQ(scene.world().get_colliders().back(), &PhysicsScene::collider(*boxes[1]));
+    scene.step();
+    found.clear();
+    scene.world().query_point({10, 0}, found);
+    EXPECT_EQ(std::count(found.begin(), found.end(), &PhysicsScene::collider(*boxes[1])), 1);
+}
+
+TEST(CollisionWorld, CrowdedPassesFindWhatEveryPairTestedInListOrderFinds) {
+    // Piled boxes and circles of mixed sizes over several leaves and across the root's centre lines, a few
+    // turned and a few ghosts, some objects with two colliders; the layout shifts between passes. Every pass
+    // must give each collider the records of a pass over every pair, in the same order.
+    struct Layout {
+        const char* name;
+        float half;   // half the side of the square the colliders are piled in
+        glm::vec2 centre;
+    };
+    const Layout layouts[] = {{"piled on the centre", 12.0f, {0, 0}}, {"piled off the centre", 9.0f, {300, -700}},
+                              {"spread", 400.0f, {0, 0}}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        PhysicsScene scene;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> place(-layout.half, layout.half), size(0.3f, 4.0f), unit(0.0f, 1.0f);
+        std::vector<std::shared_ptr<Object>> objects;
+        for (int i = 0; i < 300; ++i) {
+            const glm::vec3 at(layout.centre + glm::vec2(place(random), place(random)), 0.0f);
+            auto object = unit(random) < 0.3f ? scene.circle("c" + std::to_string(i), at, size(random) * 0.5f, i % 7)
+                                              : scene.box("b" + std::to_string(i), at, {size(random), size(random)}, i % 7);
+            Collider& collider = PhysicsScene::collider(*object);
+            collider.set_ghost(i % 11 == 0);
+            if (i % 13 == 0) {
+                object->get_component<Transform>()->set_rotation(0.6f);
+            }
+            if (i % 17 == 0) {
+                auto second = object->add_component<CircleCollider>();
+                second->set_scale(glm::vec2(1.5f));
+                second->set_collision_layer(i % 5);
+            }
+            objects.push_back(object);
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            for (size_t i = 0; i < objects.size(); i += 3) {
+                Transform& transform = *objects[i]->get_component<Transform>();
+                transform.set_position(transform.get_position() + glm::vec3(0.7f, -0.4f, 0.0f));
+            }
+            // Every pair, in list order, with the positions of this pass.
+            std::map<const Collider*, std::vector<std::pair<const Collider*, glm::vec2>>> expected;
+            const std::vector<Collider*> listed = scene.world().get_colliders();
+            for (size_t i = 0; i < listed.size(); ++i) {
+                for (size_t j = i + 1; j < listed.size(); ++j) {
+                    const Collider& a = *listed[i];
+                    const Collider& b = *listed[j];
+                    if (a.get_collision_layer() == b.get_collision_layer() || a.get_owner() == b.get_owner()) {
+                        continue;
+                    }
+                    const std::optional<Contact> contact = check_collision(a, b);
+                    if (contact && contact->m_collided) {
+                        expected[&a].push_back({&b, contact->m_penetration});
+                        expected[&b].push_back({&a, -contact->m_penetration});
+                    }
+                }
+            }
+            scene.world().update();
+            size_t records = 0;
+            for (const Collider* collider : listed) {
+                std::vector<std::pair<const Collider*, glm::vec2>> found;
+                for (const CollisionData& record : collider->get_colliding_with()) {
+                    found.push_back({record.get_other().get(), record.get_pen_vector()});
+                }
+                ASSERT_EQ(found, expected[collider]) << collider->get_owner()->get_name() << " in pass " << pass;
+                records += found.size();
+            }
+            if (layout.half < 100.0f) {
+                EXPECT_GT(records, 600u) << "a crowded layout";
+            }
+        }
+    }
 }

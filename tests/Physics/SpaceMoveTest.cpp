@@ -14,12 +14,12 @@
 
 namespace {
 
-long entries(const CollisionWorld& world, const Collider& collider) {
+long entries(CollisionWorld& world, const Collider& collider) {
     const auto& listed = world.get_colliders();
     return std::count(listed.begin(), listed.end(), &collider);
 }
 
-bool lists(const CollisionWorld& world, const Collider& collider) {
+bool lists(CollisionWorld& world, const Collider& collider) {
     return entries(world, collider) > 0;
 }
 

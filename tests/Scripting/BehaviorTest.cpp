@@ -156,8 +156,8 @@ TEST_F(BehaviorTest, PropertiesLoadFromAndSaveToTheLevel) {
     const rapidjson::Value& behavior = saved_behavior(saved, "Hero");
     ASSERT_TRUE(behavior.HasMember("BehaviorScripts"));
     const rapidjson::Value& props = behavior["BehaviorScripts"]["Props"];
-    ASSERT_TRUE(props["p_Health"].IsInt());
-    EXPECT_EQ(props["p_Health"].GetInt(), 60);
+    ASSERT_TRUE(props["p_Health"].IsDouble()) << "numbers are written as doubles, an integer's too";
+    EXPECT_EQ(props["p_Health"].GetDouble(), 60.0);
     EXPECT_DOUBLE_EQ(props["p_Speed"].GetDouble(), 3.25);
     EXPECT_STREQ(props["p_Name"].GetString(), "Bob");
     EXPECT_FALSE(props["p_Alive"].GetBool());
@@ -214,7 +214,7 @@ TEST_F(BehaviorTest, ScriptThatFailsToLoadSurvivesASave) {
     EXPECT_STREQ(scripts["Broken"]["p_Label"].GetString(), "kept");
     EXPECT_EQ(scripts["Tableless"]["p_A"].GetInt(), 1);
     EXPECT_EQ(scripts["Tableless"]["p_B"].GetInt(), 2);
-    EXPECT_EQ(scripts["Props"]["p_Health"].GetInt(), 7);
+    EXPECT_EQ(scripts["Props"]["p_Health"].GetDouble(), 7.0);
     EXPECT_STREQ(behavior["Scripts"][0].GetString(), "Helper");
 
     // Mended on disk, the script runs with the values the save kept.
@@ -224,6 +224,48 @@ TEST_F(BehaviorTest, ScriptThatFailsToLoadSurvivesASave) {
     EXPECT_TRUE(mended.has_script("Broken"));
     EXPECT_EQ(mended._get_number("Broken", "p_Value"), 5.0);
     EXPECT_EQ(mended._get_string("Broken", "p_Label"), "kept");
+}
+
+TEST_F(BehaviorTest, AnUnchangedLevelSavesBackByteForByte) {
+    // p_Count's default is an integer: the file's 7.0 reaches Lua as the integer 7 and must still come back as
+    // 7.0; 0.1 reaches Lua as a float.
+    const std::string level = R"([
+    {
+        "Type": "Physics Config",
+        "Terminal Velocity": 600.0,
+        "Gravity": 400.0,
+        "Friction": 1.75,
+        "Drag": 0.10000000149011612,
+        "Air Density": 1.2929999828338623,
+        "Drag Coefficient": 0.04699999839067459
+    },
+    {
+        "Name": "Seven",
+        "Behavior": {
+            "BehaviorScripts": {
+                "Counter": {
+                    "p_Count": 7.0
+                }
+            }
+        }
+    },
+    {
+        "Name": "Tenth",
+        "Behavior": {
+            "BehaviorScripts": {
+                "Counter": {
+                    "p_Count": 0.1
+                }
+            }
+        }
+    }
+])";
+    write_file(m_data.level("Counters"), level);
+    load("Counters");
+    EXPECT_EQ(text_of(behavior_of("Seven").execute("Counter.Kind")), "integer 7");
+    EXPECT_EQ(text_of(behavior_of("Tenth").execute("Counter.Kind")), "float 0.1");
+    ASSERT_TRUE(m_game.get_level_mgr()->save("CountersSaved"));
+    EXPECT_EQ(read_file(m_data.level("CountersSaved")), level);
 }
 
 TEST_F(BehaviorTest, FailingUpdateLogsEveryFrameAndOthersRunOn) {

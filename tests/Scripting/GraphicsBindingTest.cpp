@@ -5,6 +5,7 @@
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Sprite.h"
+#include "Graphics/SpriteText.h"
 #include "Graphics/Window.h"
 #include "Scripting/LuaHandles.h"
 #include "ScriptFixture.h"
@@ -81,6 +82,29 @@ TEST(GraphicsBindingTest, SpriteColourAlphaAndFlips) {
     // A sprite whose object is gone raises instead of reading freed memory.
     owner.object.reset();
     EXPECT_NE(lua_eval(lua, "s:getAlpha()").find("object no longer exists"), std::string::npos);
+}
+
+TEST(GraphicsBindingTest, SpriteTextTextColourAndFontName) {
+    LogCapture log;
+    glue::State lua = make_bound_state();
+    auto object = std::make_shared<Object>("Caption");
+    object->add_component<Transform>();
+    SpriteText& text = *object->add_component<SpriteText>();
+    lua.set("caption", object.get());
+    ASSERT_TRUE(lua.run("t = caption:getSpriteText()").ok());
+    ASSERT_TRUE(lua.run("t:setText('Score') t:setColor(vec3.new(0.5, 0.25, 1)) t:setFontName('DejaVuSans')").ok());
+    EXPECT_EQ(text.get_text(), "Score");
+    EXPECT_EQ(text.get_color(), glm::vec3(0.5f, 0.25f, 1.0f));   // stored unchanged
+    EXPECT_EQ(text.get_font_name(), "DejaVuSans");
+    EXPECT_EQ(text.get_font(), nullptr);   // looked up by the next draw, not here
+    expect_all(lua, {
+        {"t:getText()", "Score"},
+        {"t:getColor().y", "0.25"},
+        {"t:getFontName()", "DejaVuSans"},
+        {"SpriteText.new(caption:getTransform())", "nil"},
+        {"SpriteText.new(t):getText()", "Score"},
+        {"t:getParent():getName()", "Caption"},
+    });
 }
 
 class CameraBindingTest : public testing::Test {
