@@ -431,6 +431,63 @@ def grass_top():
     return c
 
 
+def tiles():
+    """The tile maps' sheet, 4 x 4 cells of 32 pixels, cell 0 at the top left: grass over earth, earth, earth
+    with stones, rock; a plank's left end, middle and right end, earth under a ledge; the rest stone variants.
+    Every cell runs to its edges, so neighbours never show through."""
+    cell = 32
+    c = Canvas(4 * cell, 4 * cell, (126, 78, 48, 255))
+
+    def earth(x0, y0, stones, seed):
+        for y in range(y0, y0 + cell):
+            for x in range(x0, x0 + cell):
+                base = mix((134, 86, 52, 255), (104, 64, 42, 255), noise(x // 4, y // 4, seed))
+                c.pixels[y * c.width + x] = list(base)
+        for sx, sy, r in stones:
+            c.ellipse(x0 + sx, y0 + sy, r * 1.4, r, (70, 62, 70, 255))
+            c.ellipse(x0 + sx - r * 0.3, y0 + sy - r * 0.3, r * 0.8, r * 0.5, (110, 100, 105, 255))
+
+    def grass(x0, y0):
+        c.rect(x0, y0, x0 + cell, y0 + 12, (86, 160, 70, 255))
+        c.rect(x0, y0 + 9, x0 + cell, y0 + 14, (60, 120, 52, 255))
+        c.rect(x0, y0, x0 + cell, y0 + 3, (132, 200, 96, 255))
+
+    def stone(x0, y0, seed):
+        c.rect(x0, y0, x0 + cell, y0 + cell, (92, 84, 104, 255))
+        colour = mix((128, 118, 140, 255), (106, 98, 122, 255), noise(seed, 0, 11))
+        c.rect(x0 + 2, y0 + 2, x0 + cell - 2, y0 + cell - 2, colour, radius=4)
+
+    def plank(x0, y0, left, right):
+        """Clear, with the plank across its middle; only the ends are rounded."""
+        for y in range(y0, y0 + cell):
+            for x in range(x0, x0 + cell):
+                c.pixels[y * c.width + x] = [0, 0, 0, 0]
+        inner_left, inner_right = x0 + (5 if left else 0), x0 + cell - (5 if right else 0)
+        c.rect(x0 + (3 if left else 0), y0 + 8, x0 + cell - (3 if right else 0), y0 + 24, INK,
+               radius=4 if left or right else 0)
+        c.rect(inner_left, y0 + 10, inner_right, y0 + 22, (196, 140, 80, 255))
+        c.rect(inner_left, y0 + 17, inner_right, y0 + 22, (150, 100, 54, 255))
+
+    earth(0, 0, [], 3)
+    grass(0, 0)
+    earth(cell, 0, [], 3)
+    earth(2 * cell, 0, [(10, 12, 5), (24, 24, 4)], 5)
+    stone(3 * cell, 0, 1)
+    plank(0, cell, True, False)
+    plank(cell, cell, False, False)
+    plank(2 * cell, cell, False, True)
+    earth(3 * cell, cell, [(16, 20, 6)], 7)
+    for i in range(8):
+        stone((i % 4) * cell, (2 + i // 4) * cell, i + 2)
+    return c
+
+
+def tile_sheet_fixture(x, y):
+    """Test fixture: a 4 x 4 sheet of 8-pixel cells, each its own colour (cell i = row * 4 + column)."""
+    i = (y // 8) * 4 + x // 8
+    return (i * 16, 255 - i * 16, (i * 97) % 256, 255)
+
+
 def sign_controls():
     """A wooden sign by the start: the default keys."""
     c = Canvas(320, 200)
@@ -476,7 +533,7 @@ def game_textures(folder):
     sprites = {
         "Player.png": player, "Crate.png": crate, "Platform.png": platform, "Trampoline.png": trampoline,
         "Spikes.png": spikes, "Goal.png": goal, "Hill.png": hill, "Cloud.png": cloud,
-        "Sign_Controls.png": sign_controls, "UI_Paused.png": paused_panel, "UI_TheEnd.png": end_panel,
+        "Sign_Controls.png": sign_controls, "Tiles.png": tiles, "UI_Paused.png": paused_panel, "UI_TheEnd.png": end_panel,
         "UI_PressAnyKey.png": press_any_key, "UI_Loading.png": loading_label,
         os.path.join("Looping", "Ground.png"): ground, os.path.join("Looping", "Rock.png"): rock,
         os.path.join("Looping", "GrassTop.png"): grass_top,
@@ -493,6 +550,7 @@ def main():
     write_png(os.path.join(textures, "UI_LoadScreen.png"), 256, 256, load_screen)
     game_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
+    write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)
 
 
 if __name__ == "__main__":

@@ -56,6 +56,7 @@ void Graphics::shutdown() {
     m_textShader = Shader();
     m_blurShader = Shader();
     m_finalShader = Shader();
+    m_tilemapShader = Shader();
     m_currentObjectShader = &m_objectShader;
     m_mainFramebuffer.release();
     m_postFramebuffer.release();
@@ -78,6 +79,14 @@ void Graphics::load_shaders() {
     m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     m_currentObjectShader = &m_objectShader;
     // Post effects: each effect's program is rebuilt here with the post-effect chain.
+}
+
+const Shader& Graphics::get_tilemap_shader() {
+    if (m_tilemapShader.get_program() == 0) {
+        m_tilemapShader =
+            build({{GL_VERTEX_SHADER, "Shaders/tilemap.vert"}, {GL_FRAGMENT_SHADER, "Shaders/tilemap.frag"}});
+    }
+    return m_tilemapShader;
 }
 
 void Graphics::create_framebuffers() {

@@ -104,6 +104,8 @@ public:
     const Shader& get_object_shader() const { return m_objectShader; }
     const Shader& get_text_shader() const { return m_textShader; }
     const Shader& get_blur_shader() const { return m_blurShader; }
+    // The tile maps' program, built on the first use and kept until shutdown.
+    const Shader& get_tilemap_shader();
     void set_background_color(const glm::vec3& color) { m_backgroundColor = color; }
     const glm::vec3& get_background_color() const { return m_backgroundColor; }
     // The lighting pass stands its own program in for the object program and draws transforms only.
@@ -117,12 +119,14 @@ public:
     // An arrow's points: from, to and the two head ends (strokes 0-1, 1-2, 1-3); empty for a zero length.
     static std::vector<glm::vec2> arrow_points(const glm::vec3& from, const glm::vec3& to);
 
+    // The camera's viewport rectangle scaled by the window size.
+    void _set_viewport(const Camera& camera) const;
+
 private:
     Graphics() = default;
     void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                const glm::vec4& color, int row, int flipX, int flipY);
     void _on_camera_changed(Camera* camera);
-    void _set_viewport(const Camera& camera) const;
 
     glm::vec3 m_backgroundColor{0.0f};
     bool m_suppressMeshDraw = false;
@@ -131,6 +135,7 @@ private:
     Shader m_textShader;
     Shader m_blurShader;
     Shader m_finalShader;
+    Shader m_tilemapShader;          // empty until a tile map first draws
     Framebuffer m_mainFramebuffer;   // the frame is drawn here
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;

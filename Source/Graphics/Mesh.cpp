@@ -1,5 +1,6 @@
 #include "Graphics/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -147,6 +148,26 @@ void Mesh::_set_indices(const std::vector<std::uint16_t>& indices, int vertexCou
                          indices.data(), STORAGE_FLAGS);
     glVertexArrayElementBuffer(m_vertexArray, m_elementBuffer);
     m_count = static_cast<int>(indices.size());
+}
+
+void Mesh::_add_instance_records(const std::vector<glm::vec4>& records, GLuint firstAttribute) {
+    constexpr int RECORD = sizeof(glm::vec4);
+    // A buffer may not be empty: a map without a drawn tile still gets one record's room.
+    const int bytes = static_cast<int>(records.size()) * RECORD;
+    const int buffer = _add_buffer(std::max(bytes, RECORD));
+    if (bytes > 0) {
+        glNamedBufferSubData(m_buffers[static_cast<size_t>(buffer)], 0, bytes, records.data());
+    }
+    m_layouts[static_cast<size_t>(buffer)].m_usedBytes = bytes;
+    const GLuint binding = firstAttribute;
+    glVertexArrayVertexBuffer(m_vertexArray, binding, m_buffers[static_cast<size_t>(buffer)], 0, RECORD);
+    glVertexArrayBindingDivisor(m_vertexArray, binding, 1);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexArrayAttrib(m_vertexArray, firstAttribute + i);
+        glVertexArrayAttribFormat(m_vertexArray, firstAttribute + i, 2, GL_FLOAT, GL_FALSE, i * sizeof(glm::vec2));
+        glVertexArrayAttribBinding(m_vertexArray, firstAttribute + i, binding);
+        m_layouts[static_cast<size_t>(buffer)].m_attributes.push_back({bytes, RECORD, 2, GL_FLOAT});
+    }
 }
 
 void Mesh::set_instanced(int instanceCount) {

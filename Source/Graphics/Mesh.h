@@ -39,6 +39,8 @@ public:
     int _add_buffer(int byteSize);   // index of the new, empty buffer
     int _add_attribute(int buffer, int byteOffset, const std::vector<glm::vec2>& data);   // bytes written
     void _setup_attributes();
+    // A buffer of one record per instance, each two vec2 attributes (first, first + 1) read once per instance.
+    void _add_instance_records(const std::vector<glm::vec4>& records, GLuint firstAttribute);
     void set_instanced(int instanceCount);
 
     GLuint get_vertex_array() const { return m_vertexArray; }

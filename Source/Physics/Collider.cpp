@@ -136,6 +136,13 @@ Aabb Collider::get_reach(const Aabb&) const {
     return {glm::vec2(-FAR), glm::vec2(FAR)};
 }
 
+void Collider::find_tiles(const Aabb&, std::vector<size_t>& out) const {
+    out.resize(get_tile_objects().size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = i;
+    }
+}
+
 glm::vec2 Collider::get_calculated_size() const {
     const Transform* transform = get_transform();
     return transform ? m_scale * transform->get_world_scale() : m_scale;

@@ -52,6 +52,8 @@ public:
     virtual Aabb get_reach(const Aabb& bounds) const;
     // A tile map's tile objects, each tested through its first collider; empty for every other shape.
     virtual std::span<const std::shared_ptr<Object>> get_tile_objects() const { return {}; }
+    // Of those, the ones whose boxes can touch `area`: their indices, ascending. Here: every one.
+    virtual void find_tiles(const Aabb& area, std::vector<size_t>& out) const;
 
     glm::vec2 get_scale() const { return m_scale; }
     void set_scale(glm::vec2 scale) { m_scale = scale; }

@@ -117,7 +117,12 @@ Contact check_tilemap_collision(const Collider& tilemap, const Collider& other) 
         return {false, glm::vec2(0.0f), ghost};
     }
     glm::vec2 best(0.0f);
-    for (const std::shared_ptr<Object>& tileObject : tilemap.get_tile_objects()) {
+    // The boxes far from the other side cannot touch it: only the rest are tested, in list order.
+    thread_local std::vector<size_t> near;
+    tilemap.find_tiles(other.get_bounds(), near);
+    const std::span<const std::shared_ptr<Object>> tiles = tilemap.get_tile_objects();
+    for (const size_t index : near) {
+        const std::shared_ptr<Object>& tileObject = tiles[index];
         const Collider* tile = tileObject ? first_collider(*tileObject) : nullptr;
         const std::optional<Contact> contact = tile ? check_collision(*tile, other) : std::nullopt;
         if (!contact || !contact->m_collided) {
@@ -156,7 +161,11 @@ CollisionData check_box_point_collision(const BoxCollider& box, glm::vec2 point)
 }
 
 CollisionData check_tilemap_point_collision(const Collider& tilemap, glm::vec2 point) {
-    for (const std::shared_ptr<Object>& tileObject : tilemap.get_tile_objects()) {
+    thread_local std::vector<size_t> near;
+    tilemap.find_tiles({point, point}, near);
+    const std::span<const std::shared_ptr<Object>> tiles = tilemap.get_tile_objects();
+    for (const size_t index : near) {
+        const std::shared_ptr<Object>& tileObject = tiles[index];
         const Collider* tile = tileObject ? first_collider(*tileObject) : nullptr;
         if (!tile) {
             continue;

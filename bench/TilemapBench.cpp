@@ -1,0 +1,170 @@
+// Tile maps in the collision world. A collision pass of bodies over a map of many merged rectangles, beside the
+// same bodies over the same rectangles as plain box colliders in the quadtree; and a resize of a large map in a
+// space (its types applied again, its boxes rebuilt), beside one rebuild of the same map. Prints the ratios.
+#include "Core/Object.h"
+#include "Core/ObjectMgr.h"
+#include "Core/Space.h"
+#include "Core/Transform.h"
+#include "Graphics/Tilemap.h"
+#include "Physics/BoxCollider.h"
+#include "Physics/CollisionWorld.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int MAP_WIDTH = 100;   // a checkerboard of unit cells: no two runs merge, 2000 rectangles
+constexpr int MAP_HEIGHT = 40;
+constexpr int BODIES = 100;
+
+std::shared_ptr<Object> make_map(int width, int height, glm::vec2 scale) {
+    auto object = std::make_shared<Object>("Ground");
+    object->add_component<Transform>(glm::vec3(0.0f), scale);
+    object->add_component<Tilemap>()->set_size({width, height});
+    return object;
+}
+
+std::shared_ptr<Object> make_box(const std::string& name, glm::vec2 centre, glm::vec2 size, int layer) {
+    auto object = std::make_shared<Object>(name);
+    object->add_component<Transform>(glm::vec3(centre, 0.0f));
+    auto box = object->add_component<BoxCollider>();
+    box->set_scale(size);
+    box->set_collision_layer(layer);
+    return object;
+}
+
+// The bodies over the map, or over the map's rectangles as box colliders of their own.
+struct PassScene {
+    Space m_space{"Bench"};
+    size_t m_rectangles = 0;
+
+    explicit PassScene(bool asTilemap) {
+        auto map = make_map(MAP_WIDTH, MAP_HEIGHT, {MAP_WIDTH, MAP_HEIGHT});
+        Tilemap& tiles = *map->get_component<Tilemap>();
+        for (int y = 0; y < MAP_HEIGHT; ++y) {
+            for (int x = (y % 2); x < MAP_WIDTH; x += 2) {
+                tiles.set_tile_colltype(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 1);
+            }
+        }
+        tiles._build_colliders();
+        m_rectangles = tiles.get_collider_objects().size();
+        if (asTilemap) {
+            m_space.get_object_mgr()->add_object(true, map);
+        } else {
+            for (const std::shared_ptr<Object>& tile : tiles.get_collider_objects()) {
+                const Transform& transform = *tile->get_component<Transform>();
+                m_space.get_object_mgr()->add_object(
+                    true, make_box("Tile", glm::vec2(transform.get_world_position()), transform.get_world_scale(), 0));
+            }
+        }
+        std::mt19937 random(99);
+        std::uniform_real_distribution<float> x(-MAP_WIDTH / 2.0f, MAP_WIDTH / 2.0f);
+        std::uniform_real_distribution<float> y(-MAP_HEIGHT / 2.0f, MAP_HEIGHT / 2.0f);
+        for (int i = 0; i < BODIES; ++i) {
+            m_space.get_object_mgr()->add_object(true, make_box("Body", {x(random), y(random)}, {1.5f, 1.5f}, 1));
+        }
+    }
+
+    size_t contacts() const {
+        size_t records = 0;
+        for (const Collider* collider : m_space.get_collision_world().get_colliders()) {
+            if (collider->get_collision_layer() == 1) {
+                records += collider->get_colliding_with().size();
+            }
+        }
+        return records;
+    }
+};
+
+PassScene& pass_scene(bool asTilemap) {
+    static std::map<bool, std::unique_ptr<PassScene>> scenes;
+    auto& scene = scenes[asTilemap];
+    if (!scene) {
+        scene = std::make_unique<PassScene>(asTilemap);
+    }
+    return *scene;
+}
+
+void run_pass(benchmark::State& state, bool asTilemap) {
+    PassScene& scene = pass_scene(asTilemap);
+    for (auto _ : state) {
+        scene.m_space.get_collision_world().update();
+    }
+    state.counters["rectangles"] = static_cast<double>(scene.m_rectangles);
+    state.counters["bodies touching"] = static_cast<double>(scene.contacts());
+}
+
+void BM_PassOverTilemap(benchmark::State& state) { run_pass(state, true); }
+void BM_PassOverPlainBoxes(benchmark::State& state) { run_pass(state, false); }
+
+// A 200 x 100 map with 5000 solid tiles at fixed random places, in a space.
+struct ResizeScene {
+    Space m_space{"Bench"};
+    std::shared_ptr<Object> m_map = make_map(200, 100, {200.0f, 100.0f});
+
+    ResizeScene() {
+        Tilemap& tiles = map();
+        std::mt19937 random(5);
+        std::uniform_int_distribution<std::uint32_t> x(0, 199), y(0, 99);
+        int solid = 0;
+        while (solid < 5000) {
+            const std::uint32_t cx = x(random), cy = y(random);
+            if (tiles.get_tiles()[cy][cx].m_colltype == 0) {
+                tiles.set_tile_colltype(cx, cy, 1);
+                ++solid;
+            }
+        }
+        m_space.get_object_mgr()->add_object(true, m_map);
+    }
+    Tilemap& map() { return *m_map->get_component<Tilemap>(); }
+};
+
+ResizeScene& resize_scene() {
+    static ResizeScene scene;
+    return scene;
+}
+
+// One column on and off at the right: every resize applies the types again and rebuilds the same boxes.
+void BM_ResizeInSpace(benchmark::State& state) {
+    Tilemap& map = resize_scene().map();
+    int width = 200;
+    for (auto _ : state) {
+        width = width == 200 ? 201 : 200;
+        map.resize(width, 100, true, true);
+    }
+    map.resize(200, 100, true, true);
+    state.counters["boxes"] = static_cast<double>(map.get_collider_objects().size());
+}
+
+void BM_BuildColliders(benchmark::State& state) {
+    Tilemap& map = resize_scene().map();
+    for (auto _ : state) {
+        map._build_colliders();
+    }
+    state.counters["boxes"] = static_cast<double>(map.get_collider_objects().size());
+}
+
+BENCHMARK(BM_PassOverTilemap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PassOverPlainBoxes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResizeInSpace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildColliders)->Unit(benchmark::kMillisecond);
+
+void print_ratios(const RatioReporter& r) {
+    std::printf("\n");
+    print_goal("collision pass, 100 bodies over a map of 2000 rectangles / over the same plain boxes",
+               r.ratio("BM_PassOverTilemap", "BM_PassOverPlainBoxes"), 2.0);
+    print_goal("resize of a 200 x 100 map with 5000 solid tiles in a space / one rebuild of its boxes",
+               r.ratio("BM_ResizeInSpace", "BM_BuildColliders"), 2.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
