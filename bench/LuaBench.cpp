@@ -37,6 +37,10 @@ long long g_heapBytes = 0;
 
 }   // namespace
 
+// The counting replacements of the global allocation functions: malloc and free underneath, which the
+// compiler cannot tell from a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     void* block = std::malloc(size ? size : 1);
     if (!block) {

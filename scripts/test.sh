@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build and an AddressSanitizer+UBSan build.
-# Tests labelled "gl" draw, and run under Xvfb.
+# Builds and runs every test twice: a normal build and an AddressSanitizer+UBSan build; then runs each fuzz
+# target for QM_FUZZ_SECONDS (default 20). Tests labelled "gl" draw, and run under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -21,3 +21,4 @@ run_suite() {
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
+"$root/scripts/fuzz.sh" "${QM_FUZZ_SECONDS:-20}"

@@ -8,9 +8,14 @@
 #include <rapidjson/reader.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -21,6 +26,8 @@ public:
 
     bool too_deep() const { return m_tooDeep; }
 
+    bool number_too_big() const { return m_numberTooBig; }
+
     bool Null() { return m_document.Null(); }
     bool Bool(bool b) { return m_document.Bool(b); }
     bool Int(int i) { return m_document.Int(i); }
@@ -28,8 +35,19 @@ public:
     bool Int64(int64_t i) { return m_document.Int64(i); }
     bool Uint64(uint64_t i) { return m_document.Uint64(i); }
     bool Double(double d) { return m_document.Double(d); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-        return m_document.RawNumber(text, length, copy);
+    // Numbers arrive as their text and are converted here, into the kinds rapidjson gives them: its own exact
+    // conversion misreads a zero with an exponent ("0e39" came out as -1.5e228); the standard library's is exact.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view number(text, length);
+        if (number.find_first_of(".eE") == std::string_view::npos && _integer(number)) {
+            return true;
+        }
+        double value = 0.0;
+        if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc()) {
+            value = std::strtod(std::string(number).c_str(), nullptr); // out of range: infinite, or a tiny value
+        }
+        m_numberTooBig = !std::isfinite(value);
+        return !m_numberTooBig && m_document.Double(value);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
         return m_document.String(text, length, copy);
@@ -41,6 +59,23 @@ public:
     bool EndArray(rapidjson::SizeType count) { --m_depth; return m_document.EndArray(count); }
 
 private:
+    // Integers as rapidjson keeps them: int, unsigned, 64-bit; false for one too long for 64 bits (a double).
+    bool _integer(std::string_view number) {
+        const bool minus = number.front() == '-';
+        uint64_t magnitude = 0;
+        if (std::from_chars(number.data() + minus, number.data() + number.size(), magnitude).ec != std::errc()) {
+            return false;
+        }
+        if (!minus) {
+            return magnitude <= UINT32_MAX ? m_document.Uint(static_cast<unsigned>(magnitude))
+                                           : m_document.Uint64(magnitude);
+        }
+        if (magnitude <= 2147483648u) {
+            return m_document.Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
+        }
+        return magnitude <= 9223372036854775808u && m_document.Int64(static_cast<int64_t>(~magnitude + 1));
+    }
+
     bool _enter() {
         m_tooDeep = ++m_depth > JSON_DEPTH_LIMIT;
         return !m_tooDeep;
@@ -49,6 +84,7 @@ private:
     rapidjson::Document& m_document;
     int m_depth = 0;
     bool m_tooDeep = false;
+    bool m_numberTooBig = false;
 };
 
 } // namespace
@@ -76,8 +112,9 @@ bool json_to_float(const rapidjson::Value& value, float& out) {
 }
 
 bool parse_json_document(const std::string& text, const std::string& path, rapidjson::Document& document) {
-    // Full precision: a saved double must read back as the same double, or load and save drift.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    // Numbers as text, converted exactly by the handler: a saved double must read back as the same double, or
+    // load and save drift.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     DepthLimitedHandler handler(document);
     rapidjson::ParseResult result;
     auto parse = [&](rapidjson::Document&) {
@@ -92,6 +129,11 @@ bool parse_json_document(const std::string& text, const std::string& path, rapid
     if (handler.too_deep()) {
         LOG_ERROR("Cannot read \"", path, "\": its arrays and objects nest deeper than ", JSON_DEPTH_LIMIT,
                   " levels (at offset ", result.Offset(), ")");
+        return false;
+    }
+    if (handler.number_too_big()) {
+        LOG_ERROR("Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig),
+                  " (at offset ", result.Offset(), ")");
         return false;
     }
     if (result.IsError()) {

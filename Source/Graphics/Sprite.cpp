@@ -46,9 +46,6 @@ Sprite::Sprite(const Sprite& other)
     if (!m_textureName.empty()) {
         m_texture = TextureMgr::get_instance().get_texture(m_textureName, TextureMgr::standard_params());
     }
-    if (m_textureRepeat != glm::ivec2(1, 1)) {
-        m_repeatMesh = build_repeat_mesh(m_textureRepeat);
-    }
 }
 
 Sprite::~Sprite() = default;
@@ -147,7 +144,7 @@ void Sprite::draw() {
         return;
     }
     Graphics& graphics = Graphics::get_instance();
-    const Mesh* repeat = m_repeatMesh.get();
+    const Mesh* repeat = get_repeat_mesh();
     if (m_useColor && m_useTexture) {
         graphics.draw_mesh_textured_colored(transform, repeat ? repeat : &Mesh::textured_quad(), m_texture, m_color,
                                             3, m_flip.x, m_flip.y);
@@ -182,9 +179,13 @@ void Sprite::set_texture_repeat(glm::ivec2 repeat) {
     }
     m_textureRepeat = repeat;
     m_repeatMesh.reset();
-    if (repeat != glm::ivec2(1, 1)) {
-        m_repeatMesh = build_repeat_mesh(repeat);
+}
+
+const Mesh* Sprite::get_repeat_mesh() const {
+    if (!m_repeatMesh && m_textureRepeat != glm::ivec2(1, 1)) {
+        m_repeatMesh = build_repeat_mesh(m_textureRepeat);
     }
+    return m_repeatMesh.get();
 }
 
 std::unique_ptr<Mesh> Sprite::build_repeat_mesh(glm::ivec2 repeat) {

@@ -42,7 +42,8 @@ public:
     std::string get_texture_name() const { return m_textureName; }
     void set_texture_repeat(glm::ivec2 repeat);
     glm::ivec2 get_texture_repeat() const { return m_textureRepeat; }
-    const Mesh* get_repeat_mesh() const { return m_repeatMesh.get(); }
+    // Made on first use, so that a level can be read without a GL context (tests, fuzzing); null for (1, 1).
+    const Mesh* get_repeat_mesh() const;
 
     // Each channel quantised to 1/255, truncating toward zero.
     void set_color(const glm::vec4& color);
@@ -72,7 +73,7 @@ private:
     Texture* m_texture = nullptr;        // the TextureMgr's; the default texture after init
     std::string m_textureName;           // what is saved
     glm::ivec2 m_textureRepeat{1, 1};
-    std::unique_ptr<Mesh> m_repeatMesh;  // null while the repeat is (1, 1)
+    mutable std::unique_ptr<Mesh> m_repeatMesh;  // null while the repeat is (1, 1) or before its first use
     bool m_useTexture = true;
     bool m_useColor = false;
     glm::ivec2 m_flip{1, 1};             // per axis +1 normal, -1 mirrored

@@ -1,6 +1,7 @@
 #include "Graphics/SpriteText.h"
 
 #include "Core/ComponentRegistry.h"
+#include "Core/JsonReader.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Graphics/Font.h"
@@ -48,12 +49,13 @@ void SpriteText::load(const rapidjson::Value& value) {
     };
     if (const auto it = value.FindMember("Font Color"); it != value.MemberEnd()) {
         const rapidjson::Value& array = it->value;
+        glm::vec3 color;
         bool numbers = array.IsArray() && array.Size() >= 3;
         for (rapidjson::SizeType i = 0; numbers && i < 3; ++i) {
-            numbers = array[i].IsNumber();
+            numbers = json_to_float(array[i], color[static_cast<glm::length_t>(i)]);
         }
         if (numbers) {
-            m_color = {array[0].GetDouble(), array[1].GetDouble(), array[2].GetDouble()};
+            m_color = color;
         } else {
             warn("Font Color");
         }

@@ -1,6 +1,8 @@
 // Box: object lookup through registered bases, usertype metatables and their member lookup.
 #include "LuaGlue/Box.h"
 
+#include "LuaGlue/LazyGlobal.h"
+
 #include <algorithm>
 #include <new>
 
@@ -24,8 +26,9 @@ void* upcast(const TypeInfo& from, void* object, const TypeInfo& want) {
     return nullptr;
 }
 
-// Pops the value on top into the globals table, without metamethods.
+// Pops the value on top into the globals table, without metamethods; nothing waits under that name any more.
 void set_global_raw(lua_State* L, const char* name) {
+    drop_lazy_global(L, name);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_insert(L, -2);
     lua_setfield(L, -2, name);
@@ -160,14 +163,32 @@ PendingType* find_pending(StateCore& core, const TypeInfo& info) {
 }
 
 // Makes the metatable and member tables of a waiting type, filling the global table scripts already see.
+template <class Visit>
+void for_each_member(const PendingType& type, Visit visit) {
+    // By index: pushing a member may run a finaliser that registers more members of the type.
+    for (std::size_t i = 0; i < type.shared; ++i) {
+        visit(type.info->members[i]);
+    }
+    for (const MemberEntry& member : type.own) {
+        visit(member);
+    }
+}
+
 void build(lua_State* L, PendingType& type) {
     const int top = lua_gettop(L);
     int counts[5] = {};
-    for (const PendingType::Member& member : type.members) {
-        ++counts[member.slot];
+    for_each_member(type, [&counts](const MemberEntry& member) { ++counts[member.slot]; });
+    if (type.methodsRef == LUA_NOREF) {
+        // Used before its global was read: the global gets the table now, unless a script took the name.
+        lua_createtable(L, 0, counts[methods]);
+        if (drop_lazy_global(L, type.info)) {
+            lua_pushvalue(L, -1);
+            set_global_raw(L, type.info->name.c_str());
+        }
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, type.methodsRef);
+        luaL_unref(L, LUA_REGISTRYINDEX, type.methodsRef);
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, type.methodsRef);
-    luaL_unref(L, LUA_REGISTRYINDEX, type.methodsRef);
     const int methodTable = lua_gettop(L);
     lua_pushnil(L);
     lua_setmetatable(L, methodTable);
@@ -205,14 +226,14 @@ void build(lua_State* L, PendingType& type) {
     lua_pushcfunction(L, type.eq);
     lua_setfield(L, mt, "__eq");
 
-    for (const PendingType::Member& member : type.members) {
+    for_each_member(type, [L, mt, methodTable](const MemberEntry& member) {
         member.function.push(L);
         if (member.slot == fallback) {
             lua_rawseti(L, mt, fallback);
         } else {
             lua_setfield(L, member.slot == meta ? mt : methodTable + member.slot - methods, member.name.c_str());
         }
-    }
+    });
     lua_pushvalue(L, mt);
     lua_rawsetp(L, LUA_REGISTRYINDEX, type.info);
     lua_settop(L, top);
@@ -244,21 +265,12 @@ int lazy_index(lua_State* L) {
     return 1;
 }
 
-int next_field(lua_State* L) {
-    lua_settop(L, 2);
-    if (lua_next(L, 1)) {
-        return 2;
-    }
-    lua_pushnil(L);
-    return 1;
-}
-
 int lazy_pairs(lua_State* L) {
     lua_rawgetp(L, 1, &kTypeKey);
     if (const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, -1))) {
         build_pending(L, *info);
     }
-    lua_pushcfunction(L, next_field);
+    lua_pushcfunction(L, raw_next);
     lua_pushvalue(L, 1);
     lua_pushnil(L);
     return 3;
@@ -282,6 +294,35 @@ void push_lazy_metatable(lua_State* L) {
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kLazyKey);
 }
 
+
+// The global table of a waiting type, made when a script first reads it: indexing or listing it builds the
+// type (scripts may keep the table in a local before that).
+void make_type_table(lua_State* L, const LazyGlobal& global) {
+    auto* info = static_cast<TypeInfo*>(const_cast<void*>(global.data));
+    StateCore* core = core_of(L);
+    if (!core || !find_pending(*core, *info)) {
+        if (push_metatable_built(L, *info)) {
+            lua_rawgeti(L, -1, methods);
+            lua_remove(L, -2);
+        } else {
+            lua_pushnil(L);
+        }
+        return;
+    }
+    lua_createtable(L, 0, 1);
+    push_lazy_metatable(L);
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, info);
+    lua_rawsetp(L, -2, &kTypeKey);
+    lua_pushvalue(L, -1);
+    const int methodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    // Found again: taking the reference may have run a finaliser that changed the list.
+    if (PendingType* pending = find_pending(*core, *info)) {
+        pending->methodsRef = methodsRef;
+    } else {
+        luaL_unref(L, LUA_REGISTRYINDEX, methodsRef);
+    }
+}
 
 const TypeInfo* box_type(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
@@ -404,32 +445,49 @@ void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFuncti
         return;
     }
     if (const PendingType* pending = find_pending(*core, info)) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, pending->methodsRef);
-        set_global_raw(L, name);
+        if (pending->methodsRef != LUA_NOREF) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, pending->methodsRef);
+            set_global_raw(L, name);
+        } else {
+            add_lazy_global(L, {name, make_type_table, &info});
+        }
         return;
     }
-    // The global exists from now on (scripts may keep it in a local); reading it builds the type.
-    lua_createtable(L, 0, 1);
-    push_lazy_metatable(L);
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, &info);
-    lua_rawsetp(L, -2, &kTypeKey);
-    lua_pushvalue(L, -1);
-    set_global_raw(L, name);
-    const int methodsRef = luaL_ref(L, LUA_REGISTRYINDEX);
     if (core->pending.empty()) {
         core->pending.reserve(g_typeCountHint);
     }
-    PendingType& pending = core->pending.emplace_back(PendingType{&info, gc, eq, methodsRef, {}});
-    pending.members.reserve(info.memberCount);
+    core->pending.push_back(PendingType{&info, gc, eq, LUA_NOREF});
     g_typeCountHint = std::max(g_typeCountHint, core->pending.size());
+    // The global table is made when a script first reads it, or when the type is first used.
+    add_lazy_global(L, {name, make_type_table, &info});
 }
+
+namespace {
+
+// Counts the member as the next one of the process-wide list when it is, or extends the list with it when
+// this state is the first to go that far; otherwise the state keeps it as its own.
+void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const char* name, Deferred function) {
+    if (pending.own.empty() && function.reusable()) {
+        if (pending.shared == info.members.size()) {
+            info.members.push_back({slot, name, std::move(function)});
+            ++pending.shared;
+            return;
+        }
+        const MemberEntry& next = info.members[pending.shared];
+        if (next.slot == slot && next.name == name && next.function.same(function)) {
+            ++pending.shared;
+            return;
+        }
+    }
+    pending.own.push_back({slot, name, std::move(function)});
+}
+
+} // namespace
 
 void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function) {
     if (StateCore* core = core_of(L)) {
         if (PendingType* pending = find_pending(*core, info)) {
-            pending->members.push_back({slot, name, std::move(function)});
-            info.memberCount = std::max(info.memberCount, pending->members.size());
+            add_pending_member(info, *pending, slot, name, std::move(function));
             return;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,9 +24,9 @@ struct TypeInfo {
         const TypeInfo* type;
         void* (*upcast)(void*);
     };
-    std::string name;             // the Lua name it was registered under, for messages
-    std::vector<Base> bases;      // direct bases, searched at lookup time
-    std::size_t memberCount = 0;  // members seen in one state, to size the next state's list
+    std::string name;                 // the Lua name it was registered under, for messages
+    std::vector<Base> bases;          // direct bases, searched at lookup time
+    std::deque<MemberEntry> members;  // as the binders describe it; a deque, so entries never move
 };
 
 template <class T>

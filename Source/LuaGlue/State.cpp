@@ -2,6 +2,7 @@
 #include "LuaGlue/State.h"
 
 #include "LuaGlue/Error.h"
+#include "LuaGlue/LazyGlobal.h"
 #include "LuaGlue/ProtectedCall.h"
 
 namespace glue {
@@ -26,6 +27,21 @@ constexpr Library kLibraries[] = {
     {Lib::utf8, LUA_UTF8LIBNAME, luaopen_utf8},
     {Lib::debug, LUA_DBLIBNAME, luaopen_debug},
 };
+
+void make_constants(lua_State* L, const detail::LazyGlobal& global) {
+    const auto* constants = static_cast<const Constant*>(global.data);
+    lua_createtable(L, 0, static_cast<int>(global.size));
+    for (std::size_t i = 0; i < global.size; ++i) {
+        lua_pushinteger(L, constants[i].value);
+        lua_setfield(L, -2, constants[i].name);
+    }
+}
+
+void make_by_function(lua_State* L, const detail::LazyGlobal& global) {
+    lua_pushcfunction(L, global.make);
+    lua_pushstring(L, global.name.c_str());
+    lua_call(L, 1, 1);
+}
 
 int panic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
@@ -129,7 +145,11 @@ Value State::get(const char* name) const {
     }
     _push_globals();
     lua_pushstring(m_L, name);
-    lua_rawget(m_L, -2);
+    if (lua_rawget(m_L, -2) == LUA_TNIL && detail::make_lazy_global(m_L, name)) {
+        lua_pop(m_L, 1);
+        lua_pushstring(m_L, name);
+        lua_rawget(m_L, -2);
+    }
     Value value(m_L, -1);
     lua_pop(m_L, 2);
     return value;
@@ -155,15 +175,13 @@ void State::set_constants(const char* name, std::span<const Constant> constants)
     if (!m_L) {
         return;
     }
-    _push_globals();
-    lua_pushstring(m_L, name);
-    lua_createtable(m_L, 0, static_cast<int>(constants.size()));
-    for (const Constant& constant : constants) {
-        lua_pushinteger(m_L, constant.value);
-        lua_setfield(m_L, -2, constant.name);
+    detail::add_lazy_global(m_L, {name, make_constants, constants.data(), constants.size()});
+}
+
+void State::set_lazy(const char* name, lua_CFunction make) {
+    if (m_L) {
+        detail::add_lazy_global(m_L, {name, make_by_function, nullptr, 0, make});
     }
-    lua_rawset(m_L, -3);
-    lua_pop(m_L, 1);
 }
 
 } // namespace glue

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "LuaGlue/Binding.h"
+#include "LuaGlue/LazyGlobal.h"
 #include "LuaGlue/Result.h"
 #include "LuaGlue/StateCore.h"
 #include "LuaGlue/Table.h"
@@ -78,7 +79,11 @@ public:
     void set_function(const char* name, F&& function);
     Table new_table(const char* name, int arraySize = 0, int fieldCount = 0); // a new global table
     Table create_table(int arraySize = 0, int fieldCount = 0);                // a table not named anywhere
+    // The table is made when a script first reads it: the constants must outlive the state.
     void set_constants(const char* name, std::span<const Constant> constants);
+    // A global `make` gives the first time a script reads it: called with the name, it returns the value (and
+    // may set other globals on the way).
+    void set_lazy(const char* name, lua_CFunction make);
 
     template <class T>
     Usertype<T> new_usertype(const char* name) {
@@ -104,6 +109,7 @@ void State::set(const char* name, const V& value) {
     if (!m_L) {
         return;
     }
+    detail::drop_lazy_global(m_L, name);
     _push_globals();
     lua_pushstring(m_L, name);
     glue::push(m_L, value);
@@ -116,6 +122,7 @@ void State::set_function(const char* name, F&& function) {
     if (!m_L) {
         return;
     }
+    detail::drop_lazy_global(m_L, name);
     _push_globals();
     lua_pushstring(m_L, name);
     push_function(m_L, std::forward<F>(function));

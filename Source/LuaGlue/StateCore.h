@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,13 @@ public:
         }
     }
     void push(lua_State* L) const { m_push(L, m_payload ? m_payload : const_cast<unsigned char*>(m_inline)); }
+    // Pushed as often as wanted (it owns nothing that a push moves out).
+    bool reusable() const { return !m_destroy; }
+    // The same callable: the same way to push it and the same bytes or interned copy.
+    bool same(const Deferred& other) const {
+        return reusable() && other.reusable() && m_push == other.m_push && m_payload == other.m_payload &&
+               std::memcmp(m_inline, other.m_inline, kInline) == 0;
+    }
 
 private:
     Push m_push;
@@ -43,25 +51,43 @@ private:
     alignas(std::max_align_t) unsigned char m_inline[kInline] = {};
 };
 
-// A usertype registered in a state but not built there yet: its members wait as C++ entries until the state
-// first uses the type (pushes an object, reads its global table, looks through it as a base).
+// One member of a usertype, as a binder described it.
+struct MemberEntry {
+    int slot; // Slot, or 0 for a meta function of the metatable
+    std::string name;
+    Deferred function;
+};
+
+// A usertype registered in a state but not built there yet: its members wait until the state first uses the
+// type (pushes an object, reads its global table, looks through it as a base). Binders describe a type the
+// same way in every state, so the members live once per process in the type's list (TypeInfo::members) and
+// a state counts how many of them it registered; only members that differ from that list are its own.
 struct PendingType {
-    struct Member {
-        int slot; // Slot, or 0 for a meta function of the metatable
-        std::string name;
-        Deferred function;
-    };
     TypeInfo* info;
     lua_CFunction gc;
     lua_CFunction eq;
-    int methodsRef; // registry reference of the type's global table, empty until built
-    std::vector<Member> members;
+    int methodsRef;                 // registry reference of the type's global table; LUA_NOREF until it is made
+    std::size_t shared = 0;         // the first members of the process-wide list, registered in this state
+    std::vector<MemberEntry> own;   // members after or apart from those
+};
+
+// A global made the first time a script reads it (or lists the globals): a usertype's table, a table of
+// constants, what a function gives. `build` pushes its value.
+struct LazyGlobal {
+    using Build = void (*)(lua_State* L, const LazyGlobal& global);
+    std::string name;
+    Build build;
+    const void* data = nullptr;      // what `build` makes it from (kept by the caller for the state's life)
+    std::size_t size = 0;
+    lua_CFunction make = nullptr;    // called with the name, returns the value
 };
 
 struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_State* L = nullptr;            // the main thread
     int busy = 0;                      // calls from C++ into the state now running
     std::vector<PendingType> pending;  // usertypes registered but not built yet
+    std::vector<LazyGlobal> lazy;      // globals not made yet
+    bool lazyHooked = false;           // the globals table answers for them
 };
 
 // The core of the state L belongs to (any of its threads); null while the state closes. Only states made by

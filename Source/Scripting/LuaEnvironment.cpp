@@ -52,6 +52,7 @@ end
 )";
 
 const char* const LUA_FUNCTIONS_NAME = "=LuaEnvironment";
+const char* const LUA_FUNCTION_NAMES[] = {"deepcopy", "merge", "printCameraPos"};
 
 int append_chunk(lua_State*, const void* data, size_t size, void* chunk) {
     static_cast<std::string*>(chunk)->append(static_cast<const char*>(data), size);
@@ -74,6 +75,27 @@ const std::string& lua_functions_chunk() {
         return compiled;
     }();
     return chunk;
+}
+
+// Made in a state the first time a script reads one of the functions: runs the chunk that defines all three
+// and returns the one asked for (name).
+int define_lua_functions(lua_State* L) {
+    const std::string& chunk = lua_functions_chunk();
+    const int top = lua_gettop(L);
+    if (chunk.empty() || luaL_loadbufferx(L, chunk.data(), chunk.size(), LUA_FUNCTIONS_NAME, "b") != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        lua_settop(L, top);
+        if (luaL_loadbufferx(L, LUA_FUNCTIONS_SOURCE, std::strlen(LUA_FUNCTIONS_SOURCE), LUA_FUNCTIONS_NAME, "t") !=
+                LUA_OK ||
+            lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            LOG_ERROR("The functions written in Lua cannot be defined: ", lua_tostring(L, -1));
+        }
+        lua_settop(L, top);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, -2);
+    return 1;
 }
 
 std::string& script_folder() {
@@ -180,15 +202,9 @@ void LuaEnvironment::_register_prints(glue::State& lua) {
 }
 
 void LuaEnvironment::_register_lua_functions(glue::State& lua) {
-    lua_State* L = lua.raw();
-    const std::string& chunk = lua_functions_chunk();
-    const int top = lua_gettop(L);
-    if (!chunk.empty() && luaL_loadbufferx(L, chunk.data(), chunk.size(), LUA_FUNCTIONS_NAME, "b") == LUA_OK &&
-        lua_pcall(L, 0, 0, 0) == LUA_OK) {
-        return;
+    for (const char* name : LUA_FUNCTION_NAMES) {
+        lua.set_lazy(name, define_lua_functions);
     }
-    lua_settop(L, top);
-    Lua::script(lua, LUA_FUNCTIONS_SOURCE); // reports what went wrong
 }
 
 const std::array<const char*, LUA_EVENT_COUNT>& LuaEnvironment::get_event_names() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -61,12 +62,54 @@ TEST(JsonReaderTest, DepthUpToTheLimitParsesOneMoreIsRefused) {
     }
 }
 
-TEST(JsonReaderTest, NumbersAreReadExactlyAndABomIsSkipped) {
+TEST(JsonReaderTest, NumbersAreReadExactlyIntoTheirKinds) {
+    enum Kind { INT, INT64, UINT64, DOUBLE, REFUSED };
+    struct NumberCase {
+        const char* json;
+        Kind kind;   // the narrowest integer kind it is, or a double
+        double value;
+    };
+    const NumberCase cases[] = {
+        {"474.59380568556355", DOUBLE, 474.59380568556355},   // a fast conversion reads it one step off
+        {"0e39", DOUBLE, 0.0},                                // rapidjson's exact conversion made it -1.5e228
+        {"0.0e39", DOUBLE, 0.0},
+        {"-0e39", DOUBLE, -0.0},
+        {"1e-400", DOUBLE, 0.0},
+        {"7", INT, 7.0},
+        {"7.0", DOUBLE, 7.0},
+        {"-2147483648", INT, -2147483648.0},
+        {"-2147483649", INT64, -2147483649.0},
+        {"4294967296", UINT64, 4294967296.0},
+        {"-9223372036854775808", INT64, -9223372036854775808.0},
+        {"18446744073709551616", DOUBLE, 18446744073709551616.0},
+        {"1.7976931348623157e308", DOUBLE, 1.7976931348623157e308},
+        {"9e308", REFUSED, 0.0},
+        {"1e400", REFUSED, 0.0},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        rapidjson::Document document;
+        const bool parsed = parse_json_document(std::string("[") + c.json + "]", "n.json", document);
+        ASSERT_EQ(parsed, c.kind != REFUSED);
+        if (!parsed) {
+            EXPECT_TRUE(log.contains("Number too big to be stored in double"));
+            continue;
+        }
+        const rapidjson::Value& number = document[0];
+        EXPECT_EQ(number.IsInt(), c.kind == INT);
+        EXPECT_EQ(number.IsInt64() && !number.IsInt() && !number.IsUint64(), c.kind == INT64);
+        EXPECT_EQ(number.IsUint64() && !number.IsUint(), c.kind == UINT64);
+        EXPECT_EQ(number.IsDouble(), c.kind == DOUBLE);
+        EXPECT_EQ(number.GetDouble(), c.value);
+        EXPECT_EQ(std::signbit(number.GetDouble()), std::signbit(c.value));
+    }
+}
+
+TEST(JsonReaderTest, ABomIsSkipped) {
     rapidjson::Document document;
-    ASSERT_TRUE(parse_json_document("\xEF\xBB\xBF[474.59380568556355, 7, 7.0]", "x", document));
-    EXPECT_EQ(document[0].GetDouble(), 474.59380568556355);
-    EXPECT_TRUE(document[1].IsInt());
-    EXPECT_TRUE(document[2].IsDouble());
+    ASSERT_TRUE(parse_json_document("\xEF\xBB\xBF[1]", "x", document));
+    EXPECT_EQ(document[0].GetInt(), 1);
 }
 
 TEST(JsonReaderTest, FloatsOnlyWithinTheFloatRange) {

@@ -96,6 +96,18 @@ TEST(SpriteTest, SaveWritesEveryKeyInOrder) {
     EXPECT_EQ(value["Texture Repeat"][0].GetInt(), 1);
 }
 
+// Without a GL context, as in a headless load: the repeat mesh waits for its first use, and a copy makes none.
+TEST(SpriteTest, RepeatIsReadCopiedAndSavedWithoutAContext) {
+    Sprite sprite;
+    sprite.load(parse(R"({"Texture Repeat": [3, 2]})"));
+    const std::shared_ptr<Component> copy = sprite.clone_shared();
+    rapidjson::Document document;
+    rapidjson::Value value;
+    static_cast<Sprite&>(*copy).save(value, document.GetAllocator());
+    EXPECT_EQ(value["Texture Repeat"][0].GetInt(), 3);
+    EXPECT_EQ(value["Texture Repeat"][1].GetInt(), 2);
+}
+
 TEST(SpriteTest, NameFromATexturesPathDropsFolderAndExtension) {
     LogCapture log;   // the loads below fail without a window; only their paths matter
     const std::pair<const char*, const char*> cases[] = {

@@ -367,3 +367,71 @@ TEST(GlueUsertype, AFallbackMakesMembersOnDemandOncePerName) {
     EXPECT_EQ(eval(lua, "counter.other"), "nil");
     EXPECT_EQ(asked, 3);
 }
+
+TEST(GlueUsertype, StatesThatDescribeATypeAlikeShareItsMembersAndOthersKeepTheirOwn) {
+    // One state registers more of the same description, another starts differently: each sees exactly its own.
+    glue::State shortList(glue::Lib::base);
+    shortList.new_usertype<Counter>("Counter").func("get", &Counter::get);
+    glue::State longList(glue::Lib::base);
+    longList.new_usertype<Counter>("Counter").func("get", &Counter::get).func("add", &Counter::add);
+    glue::State otherList(glue::Lib::base);
+    otherList.new_usertype<Counter>("Counter").func("add", &Counter::add).func("twice", &doubled);
+    glue::State again(glue::Lib::base);
+    again.new_usertype<Counter>("Counter").func("get", &Counter::get);
+    Counter counter{3};
+    for (glue::State* lua : {&shortList, &longList, &otherList, &again}) {
+        lua->set("counter", &counter);
+    }
+    struct Case {
+        glue::State* lua;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&shortList, "counter:get()", "3"},        {&shortList, "counter.add", "nil"},
+        {&longList, "counter:add(1)", "4"},        {&longList, "counter:get()", "4"},
+        {&otherList, "counter:twice()", "8"},      {&otherList, "counter.get", "nil"},
+        {&again, "counter:get()", "4"},            {&again, "counter.twice", "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(eval(*c.lua, c.expression), c.expected);
+    }
+}
+
+TEST(GlueUsertype, TypeTablesAndConstantsAnswerHoweverAScriptReachesThem) {
+    static constexpr glue::Constant kKeys[] = {{"A", 65}, {"B", 66}};
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read", "return tostring(Key.B) .. tostring(vec2.new(1, 2).y)", "662.0"},
+        {"listed with the globals",
+         "local seen = {}; for k in pairs(_G) do seen[k] = true end; return tostring(seen.Key and seen.vec2)",
+         "true"},
+        {"assigned first", "Key = 5; vec2 = 'mine'; return tostring(Key) .. vec2", "5mine"},
+        {"removed first", "Key = nil; return tostring(Key)", "nil"},
+        {"an object pushed before the table is read", "return tostring(origin.x) .. tostring(vec2.new(3, 4).x)",
+         "0.03.0"},
+        {"taken by another name", "local v = vec2; vec2 = nil; return tostring(v.new(7, 8).x) .. tostring(vec2)",
+         "7.0nil"},
+        {"unknown names stay nil", "return tostring(NoSuchName)", "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glue::State lua(glue::Lib::base);
+        bind_vectors(lua);
+        lua.set_constants("Key", kKeys);
+        lua.set("origin", glm::vec2(0.0f));
+        run_ok(lua, std::string("function probe() ") + c.code + " end");
+        glue::Value result;
+        ASSERT_TRUE(lua.get("probe").to<glue::Function>()->call_and_get(result).ok());
+        EXPECT_EQ(result.to<std::string>(), c.expected);
+    }
+    // From C++ the globals answer too.
+    glue::State lua(glue::Lib::base);
+    lua.set_constants("Key", kKeys);
+    EXPECT_EQ(lua.get("Key").to<glue::Table>()->get("A").to<int>(), 65);
+}
