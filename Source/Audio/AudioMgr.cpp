@@ -97,8 +97,17 @@ void AudioMgr::update() {
     }
 }
 
+// The studio takes C strings: a NUL inside would name another bank or event than the one asked for.
+bool AudioMgr::_passable(const std::string& text) {
+    if (text.find('\0') == std::string::npos) {
+        return true;
+    }
+    LOG_ERROR("A bank or event name holds a NUL character and is not loaded");
+    return false;
+}
+
 void AudioMgr::load_bank(const std::string& name, const std::string& path) {
-    if (m_released || m_banks.count(name)) {
+    if (m_released || m_banks.count(name) || !_passable(path)) {
         return;
     }
     Snd::Studio::Bank bank;
@@ -109,7 +118,7 @@ void AudioMgr::load_bank(const std::string& name, const std::string& path) {
 }
 
 void AudioMgr::load_event(const std::string& path) {
-    if (m_released || m_events.count(path)) {
+    if (m_released || m_events.count(path) || !_passable(path)) {
         return;
     }
     Snd::Studio::EventDescription description;

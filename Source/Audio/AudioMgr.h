@@ -18,7 +18,7 @@ public:
     void parseGUID();
     // Once per frame.
     void update();
-    // Each calls the studio only for a name or path not loaded yet.
+    // Each calls the studio only for a name or path not loaded yet; one holding a NUL is refused with an ERROR.
     void load_bank(const std::string& name, const std::string& path);
     void load_event(const std::string& path);
     // A path without an instance does nothing.
@@ -59,6 +59,7 @@ private:
     ~AudioMgr();
 
     void _start();
+    static bool _passable(const std::string& text);
     void _read_guid_line(std::string line);
 
     Snd::Studio::System m_studioSystem;

@@ -41,6 +41,10 @@ TEST(AudioMgrTest, TheGuidsFileLoadsItsBanksAndEventsInOrder) {
     fixture.audio().load_event("event:/SFX/Tone");
     EXPECT_EQ(fixture.studio().calls("loadBankFile"), 3);
     EXPECT_EQ(fixture.studio().calls("getEvent"), getEvents);
+    // A path with a NUL inside would reach the studio cut short, naming the theme: refused.
+    fixture.audio().load_event(std::string("event:/Music/Theme\0x", 20));
+    EXPECT_EQ(fixture.audio().get_events().size(), 2u);
+    EXPECT_TRUE(log.contains("holds a NUL character"));
     // The theme loads on demand now that its bank is in.
     fixture.audio().load_event("event:/Music/Theme");
     EXPECT_NE(fixture.audio().find_event("event:/Music/Theme"), nullptr);
