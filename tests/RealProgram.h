@@ -12,12 +12,14 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -122,14 +124,46 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// xdotool `commands` sent to the window after giving it the focus, repeated until `line` shows in the log:
-// keys sent before the focus moved are lost. False when the line never showed.
+// The keyboard focus of the display, held by one test at a time: tests that type into their program run in
+// parallel on one display, and a focus taken in the middle of another's keys loses them.
+class FocusLock {
+public:
+    FocusLock() {
+        const char* display = std::getenv("DISPLAY");
+        const std::string path = "/tmp/qm-focus" + std::string(display ? display : "") + ".lock";
+        m_file = ::open(path.c_str(), O_CREAT | O_RDWR, 0666);
+        if (m_file >= 0) {
+            ::flock(m_file, LOCK_EX);
+        }
+    }
+    ~FocusLock() {
+        if (m_file >= 0) {
+            ::flock(m_file, LOCK_UN);
+            ::close(m_file);
+        }
+    }
+    FocusLock(const FocusLock&) = delete;
+    FocusLock& operator=(const FocusLock&) = delete;
+
+private:
+    int m_file = -1;
+};
+
+// xdotool `commands` sent once to the window after giving it the focus, the focus held until `line` shows in
+// the log (or `wait` passed); false when it never showed.
+inline bool send_and_wait(const std::string& window, const std::string& commands, const fs::path& log,
+                          const std::string& line, std::chrono::seconds wait = std::chrono::seconds(3)) {
+    const FocusLock focus;
+    std::string output;
+    run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+    return wait_for_line(log, line, wait);
+}
+
+// The same, repeated until `line` shows: keys sent before the focus moved are lost.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
                        const std::string& line, int attempts = 5) {
-    std::string output;
     for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-        if (wait_for_line(log, line, std::chrono::seconds(3))) {
+        if (send_and_wait(window, commands, log, line)) {
             return true;
         }
     }

@@ -83,7 +83,10 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const double pauseEnd = seconds_written(raw);
     // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
-    const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
+    const bool resumed = paused && [&] {
+        const FocusLock focus;
+        return run_command("xdotool windowfocus --sync " + window + " key Escape", output);
+    }();
     const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");
     const int status = wait_for_exit(pid, std::chrono::seconds(30));
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,6 +47,7 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     // "type" takes every word after it as text, so it ends each call. Dear ImGui sees a key only while it is
     // down at a frame start: Return is held for a moment.
     const std::string enter = "keydown Return sleep 0.2 keyup Return";
+    std::optional<FocusLock> focus(std::in_place);   // no other test types until the last line is in
     send("key grave sleep 0.5 type --delay 60 hello");
     send(enter);
     const bool echoed = wait_for_line(log, "\nhello\n", std::chrono::seconds(5));
@@ -54,6 +56,7 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     send("sleep 0.3 key grave sleep 0.5 type --delay 60 again");
     send(enter);
     const bool reopened = wait_for_line(log, "\nagain\n", std::chrono::seconds(5));
+    focus.reset();
     kill(pid, SIGTERM);
     wait_for_exit(pid, std::chrono::seconds(10));
 
