@@ -12,14 +12,12 @@
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +55,69 @@ inline std::string missing_requirements() {
     }
     return {};
 }
+
+// An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
+// program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
+// programs of tests running at the same time (no window covers or takes the focus from another's).
+class PrivateScreen {
+public:
+    PrivateScreen() {
+        for (int number = 150; number < 250 && m_server <= 0; ++number) {
+            const std::string display = ":" + std::to_string(number);
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+                continue;
+            }
+            _start(display);
+        }
+    }
+    ~PrivateScreen() {
+        if (m_server <= 0) {
+            return;
+        }
+        if (m_previous.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", m_previous.c_str(), 1);
+        }
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+    }
+    PrivateScreen(const PrivateScreen&) = delete;
+    PrivateScreen& operator=(const PrivateScreen&) = delete;
+
+    bool ok() const { return m_server > 0; }
+
+private:
+    void _start(const std::string& display) {
+        const pid_t server = fork();
+        if (server == 0) {
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string output;
+        for (int attempt = 0; server > 0 && attempt < 50; ++attempt) {
+            // Answered by this server only while it still runs: another may have taken the number first.
+            if (waitpid(server, nullptr, WNOHANG) != 0) {
+                return;
+            }
+            if (run_command("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", output)) {
+                const char* previous = std::getenv("DISPLAY");
+                m_previous = previous ? previous : "";
+                setenv("DISPLAY", display.c_str(), 1);
+                m_server = server;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+
+    pid_t m_server = -1;
+    std::string m_previous;   // DISPLAY before, put back at the end
+};
 
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
@@ -124,46 +185,14 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// The keyboard focus of the display, held by one test at a time: tests that type into their program run in
-// parallel on one display, and a focus taken in the middle of another's keys loses them.
-class FocusLock {
-public:
-    FocusLock() {
-        const char* display = std::getenv("DISPLAY");
-        const std::string path = "/tmp/qm-focus" + std::string(display ? display : "") + ".lock";
-        m_file = ::open(path.c_str(), O_CREAT | O_RDWR, 0666);
-        if (m_file >= 0) {
-            ::flock(m_file, LOCK_EX);
-        }
-    }
-    ~FocusLock() {
-        if (m_file >= 0) {
-            ::flock(m_file, LOCK_UN);
-            ::close(m_file);
-        }
-    }
-    FocusLock(const FocusLock&) = delete;
-    FocusLock& operator=(const FocusLock&) = delete;
-
-private:
-    int m_file = -1;
-};
-
-// xdotool `commands` sent once to the window after giving it the focus, the focus held until `line` shows in
-// the log (or `wait` passed); false when it never showed.
-inline bool send_and_wait(const std::string& window, const std::string& commands, const fs::path& log,
-                          const std::string& line, std::chrono::seconds wait = std::chrono::seconds(3)) {
-    const FocusLock focus;
-    std::string output;
-    run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-    return wait_for_line(log, line, wait);
-}
-
-// The same, repeated until `line` shows: keys sent before the focus moved are lost.
+// xdotool `commands` sent to the window after giving it the focus, repeated until `line` shows in the log:
+// keys sent before the focus moved are lost. False when the line never showed.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
                        const std::string& line, int attempts = 5) {
+    std::string output;
     for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        if (send_and_wait(window, commands, log, line)) {
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+        if (wait_for_line(log, line, std::chrono::seconds(3))) {
             return true;
         }
     }
@@ -203,6 +232,15 @@ inline void prepare_fixture_directory(const fs::path& data, const fs::path& work
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
     fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
     fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// A working directory for the real program on the repository's own data: Data, Shaders and Assets linked in.
+// What the program writes beside them (Dear ImGui's settings file) stays there.
+inline void link_repository_data(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    for (const char* folder : {"Data", "Shaders", "Assets"}) {
+        fs::create_directory_symlink(repository / folder, work / folder);
+    }
 }
 
 // The log's ERROR lines, one a line; empty when there are none.

@@ -60,6 +60,8 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     if (std::string missing = missing_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
         GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());
@@ -83,10 +85,7 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const double pauseEnd = seconds_written(raw);
     // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
-    const bool resumed = paused && [&] {
-        const FocusLock focus;
-        return run_command("xdotool windowfocus --sync " + window + " key Escape", output);
-    }();
+    const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
     const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");
     const int status = wait_for_exit(pid, std::chrono::seconds(30));
 
