@@ -12,6 +12,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/PostEffectChain.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
@@ -81,7 +82,8 @@ bool Engine::init() {
     // 12. Cameras.
     create_cameras();
     _install_camera_seam();
-    // 13. Post effects: register_post_process_effects on the post-process settings runs here.
+    // 13. Post effects.
+    register_post_process_effects();
     // 14. Background colour.
     Graphics::get_instance().set_background_color(glm::vec3(238.0f, 177.0f, 120.0f) / 255.0f);
     // 15. Audio: the studio starts on first use and runs by GLFW's clock (never a clock set_clock injects: that
@@ -283,7 +285,8 @@ void Engine::draw() {
     Camera::set_current(1);
     m_fireflySpace.draw();
     Camera::set_current(0);
-    // 3. Post effects: Graphics::apply_post_effects over the game world and the firefly layer runs here.
+    // 3. Post effects over the game world and the firefly layer.
+    graphics.apply_post_effects({});
     // 4. The interface, not post-processed.
     Camera::set_current(1);
     m_hudSpace.draw();
@@ -320,6 +323,7 @@ void Engine::shutdown() {
     }
     // The input device asks the window about keys: it must not outlive it.
     InputMgr::get_instance().set_device(nullptr);
+    release_post_process_effects();
     SpriteText::release_fonts();
     Graphics::get_instance().shutdown();
     TextureMgr::get_instance().shutdown();
