@@ -43,6 +43,22 @@ public:
         io.MouseDown[0] = down;
     }
 
+    // Clicks into the field at `at`, types `typed`, then clicks at `outside` to leave it; `draw` draws one frame
+    // (and opens the next).
+    template <class Draw>
+    static void type_into(ImVec2 at, const char* typed, ImVec2 outside, const Draw& draw) {
+        mouse(at.x, at.y, true);
+        draw();
+        mouse(at.x, at.y, false);
+        draw();
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        draw();
+        mouse(outside.x, outside.y, true);
+        draw();
+        mouse(outside.x, outside.y, false);
+        draw();
+    }
+
 private:
     ImGuiContext* m_context = nullptr;
     ImGuiContext* m_previous = nullptr;

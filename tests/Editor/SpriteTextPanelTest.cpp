@@ -37,18 +37,9 @@ protected:
         m_frame.next_frame();
     }
 
-    // Clicks into the field at `row`, types `typed`, then clicks outside to leave it.
+    // Into the field at `row`, and out again by a click at the window's far corner.
     void type_into(ImVec2 row, const char* typed) {
-        ImGuiFrame::mouse(row.x, row.y, true);
-        draw_panel();
-        ImGuiFrame::mouse(row.x, row.y, false);
-        draw_panel();
-        ImGui::GetIO().AddInputCharactersUTF8(typed);
-        draw_panel();
-        ImGuiFrame::mouse(590, 390, true);
-        draw_panel();
-        ImGuiFrame::mouse(590, 390, false);
-        draw_panel();
+        ImGuiFrame::type_into(row, typed, ImVec2(590, 390), [this] { draw_panel(); });
     }
 
     ImGuiFrame m_frame;
