@@ -230,7 +230,9 @@ Result parse_bank(const std::string& text, const std::string& path, const std::s
 
 Result read_bank(const std::string& path, BankData& bank, std::string& error) {
     std::string text;
-    if (!std::filesystem::is_regular_file(path) || !read_whole(path, text)) {
+    // A path the file system refuses (too long, say) is a bank that cannot be read, not an exception.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status) || !read_whole(path, text)) {
         error = "the bank " + path + " could not be read";
         return ERR_FILE_NOTFOUND;
     }
