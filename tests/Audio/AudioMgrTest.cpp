@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ TEST(AudioMgrTest, TheGuidsFileLoadsItsBanksAndEventsInOrder) {
 TEST(AudioMgrTest, ABankNameNoFileSystemTakesIsAnErrorNotACrash) {
     AudioFixture fixture;
     LogCapture log;
-    fixture.audio().load_bank(std::string(5000, 'x'), "anything");
+    std::ofstream(fixture.folder() / "GUIDs.txt") << "{00000000-0000-0000-0000-000000000000} bank:/"
+                                                 << std::string(5000, 'x') << "\n";
+    fixture.audio().parseGUID();
     EXPECT_TRUE(fixture.audio().get_banks().empty());
     EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
 }
