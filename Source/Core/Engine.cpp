@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
+#include "Editor/CommandParser.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
@@ -71,7 +72,8 @@ bool Engine::init() {
     InputMgr::get_instance().attach_window(window.get_handle());
     // 9. Editor: Dear ImGui, its windows and tools; it starts hidden.
     LevelEditor::get_instance().init();
-    // 10. Console commands: CommandParser::register_commands runs here.
+    // 10. Console commands.
+    CommandParser::get_instance().register_commands();
     // 11. Input logger: idle, its timer on the engine's clock, recording (when enabled) to the save folder.
     InputLogger::get_instance().set_up(g_saveFolder + "InputLog.macro", [this] { return read_clock(); });
     // 12. Cameras.
@@ -292,7 +294,7 @@ void Engine::shutdown() {
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
         space->shutdown();
     }
-    // Console commands: every command is deleted and the CommandParser's list emptied here.
+    CommandParser::get_instance().delete_commands();
     InputLogger::get_instance().shutdown();
     if (m_cursor) {
         glfwDestroyCursor(m_cursor);

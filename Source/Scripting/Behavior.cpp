@@ -432,14 +432,20 @@ void Behavior::tell(const std::string& message) {
     m_onMessageReceived.dispatch(message);
 }
 
-void Behavior::tell_raw(const std::string& code) {
+void Behavior::tell_raw(const std::string& code) { tell_raw_checked(code); }
+
+bool Behavior::tell_raw_checked(const std::string& code) {
     const SafePoint safePoint(m_luaEnvironment);
-    if (m_lua) {
-        Lua::script(*m_lua, code);
-    }
+    return m_lua && Lua::script(*m_lua, code);
 }
 
 glue::Value Behavior::execute(const std::string& path, std::optional<glue::Table> table) {
+    bool succeeded = false;
+    return execute_checked(path, succeeded, std::move(table));
+}
+
+glue::Value Behavior::execute_checked(const std::string& path, bool& succeeded, std::optional<glue::Table> table) {
+    succeeded = false;
     const SafePoint safePoint(m_luaEnvironment);
     if (!m_lua) {
         LOG_ERROR("No Lua state to call '", path, "' in");
@@ -467,6 +473,7 @@ glue::Value Behavior::execute(const std::string& path, std::optional<glue::Table
         LOG_ERROR(result.text());
         return {};
     }
+    succeeded = true;
     return first;
 }
 

@@ -52,9 +52,14 @@ public:
     void tell(const std::string& message);
     // Runs code in this state; errors are logged.
     void tell_raw(const std::string& code);
+    // The same for the engine's callers: false when the code did not compile or raised an error.
+    bool tell_raw_checked(const std::string& code);
     // Calls the function at `path` ("Table.function", from `table` or the globals) with no arguments and
     // returns its first result; nil (and an ERROR line) when it is missing or fails.
     glue::Value execute(const std::string& path, std::optional<glue::Table> table = std::nullopt);
+    // The same for the engine's callers, which learn whether the call ran without error.
+    glue::Value execute_checked(const std::string& path, bool& succeeded,
+                                std::optional<glue::Table> table = std::nullopt);
     // The state has a global table of that name; otherwise an ERROR line.
     bool _is_valid_table(const std::string& name) const;
 
