@@ -9,6 +9,8 @@
 #include "Scripting/LuaEnvironment.h"
 #include "Scripting/LuaHandles.h"
 
+#include "LuaGlue/Watchdog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -429,6 +431,7 @@ void Behavior::_remember_properties() {
 void Behavior::tell(const std::string& message) {
     const SafePoint safePoint(m_luaEnvironment);
     const std::shared_ptr<Component> self = _keep_alive();
+    const glue::Watchdog::Label label(m_onMessageReceived.event());
     m_onMessageReceived.dispatch(message);
 }
 
@@ -631,6 +634,7 @@ void Behavior::_dispatch_event(HandlerList<Args...>& list, const Args&... args) 
         return;
     }
     const SafePoint safePoint(m_luaEnvironment);
+    const glue::Watchdog::Label label(list.event());
     try {
         list.dispatch(args...);
     } catch (const glue::Error& error) {

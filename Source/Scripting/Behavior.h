@@ -86,12 +86,15 @@ private:
     template <class... Args>
     class HandlerList {
     public:
+        explicit HandlerList(const char* event) : m_event(event) {}
+        const char* event() const { return m_event; } // the name a stopped call is reported under
         void add(glue::Function function);
         void clear();
         void dispatch(const Args&... args) { m_delegate.dispatch(args...); }
         bool empty() const { return m_ids.empty(); }
 
     private:
+        const char* m_event;
         Delegate<Args...> m_delegate;
         std::vector<int> m_ids;
     };
@@ -114,12 +117,12 @@ private:
     void _run_extra_scripts();
 
     std::map<std::string, std::string> m_scripts; // attached scripts, each mapped to "base"
-    HandlerList<> m_onPreInit;
-    HandlerList<> m_onInit;
-    HandlerList<> m_onPostInit;
-    HandlerList<double> m_onUpdate; // seconds
-    HandlerList<> m_onShutdown;
-    HandlerList<std::string> m_onMessageReceived;
+    HandlerList<> m_onPreInit{"PreInit"};
+    HandlerList<> m_onInit{"Init"};
+    HandlerList<> m_onPostInit{"PostInit"};
+    HandlerList<double> m_onUpdate{"Update"}; // seconds
+    HandlerList<> m_onShutdown{"Shutdown"};
+    HandlerList<std::string> m_onMessageReceived{"MessageReceived"};
     std::vector<std::pair<int, int>> m_globalListeners; // (id, type) registered with the environment
     LuaEnvironment* m_luaEnvironment;
     std::unique_ptr<glue::State> m_lua; // null until created
