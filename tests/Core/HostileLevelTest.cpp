@@ -137,6 +137,8 @@ TEST_F(HostileLevelTest, NumbersBeyondTheFloatRangeAreRefusedAndTheLevelStillSav
         {"text colour of 3.5e38",
          R"({"Name": "host", "Transform": {}, "SpriteText": {"Font Color": [0, 3.5e38, 0], "Text": "hi"}})",
          R"({"Name": "host", "Transform": {}, "SpriteText": {"Text": "hi"}})", "Font Color", "host"},
+        {"glow radius of 1e39", R"({"Name": "host", "Transform": {}, "Glow": {"Radius": 1e39}})",
+         R"({"Name": "host", "Transform": {}, "Glow": {}})", "Radius", "host"},
         {"mass of 1e39",
          R"({"Name": "host", "Transform": {}, "RigidBody": {"Use Gravity": false, "Mass": 1e39, "Use Air Density": false, "Use Global Friction": true, "Friction": 0.5}})",
          R"({"Name": "host", "Transform": {}, "RigidBody": {"Use Gravity": false, "Mass": 1.0, "Use Air Density": false, "Use Global Friction": true, "Friction": 0.5}})",
