@@ -107,6 +107,15 @@ def load_screen(x, y):
     return background
 
 
+def remove_icon(x, y):
+    """The editor's remove button: a red cross on a transparent ground."""
+    cx, cy = x - 15.5, y - 15.5
+    near_diagonal = min(abs(cx - cy), abs(cx + cy)) < 3.5
+    if near_diagonal and max(abs(cx), abs(cy)) < 13.0:
+        return (220, 40, 40, 255)
+    return (0, 0, 0, 0)
+
+
 def quadrants(x, y):
     """Test fixture: red top-left, green top-right, blue bottom-left, white bottom-right."""
     top = y < 4
@@ -548,6 +557,7 @@ def main():
     write_png(os.path.join(textures, "UI_Concepts_GreenCursor_32by32.png"), 32, 32, cursor)
     write_png(os.path.join(textures, "VellicorLogo.png"), 512, 512, logo)
     write_png(os.path.join(textures, "UI_LoadScreen.png"), 256, 256, load_screen)
+    write_png(os.path.join(textures, "X.png"), 32, 32, remove_icon)
     game_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)

@@ -5,7 +5,6 @@
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
-#include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
@@ -70,7 +69,8 @@ bool Engine::init() {
     Graphics::get_instance().init();
     // 8. Input callbacks.
     InputMgr::get_instance().attach_window(window.get_handle());
-    // 9. Editor: LevelEditor::init (Dear ImGui context and back ends, windows, tools) runs here, inactive.
+    // 9. Editor: Dear ImGui, its windows and tools; it starts hidden.
+    LevelEditor::get_instance().init();
     // 10. Console commands: CommandParser::register_commands runs here.
     // 11. Input logger: idle, its timer on the engine's clock, recording (when enabled) to the save folder.
     InputLogger::get_instance().set_up(g_saveFolder + "InputLog.macro", [this] { return read_clock(); });
@@ -206,7 +206,9 @@ void Engine::update() {
     if (window.get_width() == 0 || window.get_height() == 0) {
         return;
     }
-    // 4. Editor: LevelEditor::update runs here; then a macro in progress plays its next event.
+    // 4. Editor, then a macro in progress plays its next event.
+    LevelEditor& editor = LevelEditor::get_instance();
+    editor.update();
     logger.update();
     // 5. A slice of the texture preload.
     textures.preload_step(m_gameSpace, m_hudSpace);
@@ -217,8 +219,8 @@ void Engine::update() {
     if (HotKeys::wants_fullscreen_toggle(input)) {
         window.set_fullscreen(!window.is_fullscreen(), true);
     }
-    // 9. Escape: the pause menu. There is no editor yet to hold it back (active, with no level running).
-    if (HotKeys::wants_escape(input)) {
+    // 9. Escape: the pause menu, except while the editor is shown and no level runs in it.
+    if (HotKeys::wants_escape(input) && !(editor.is_active() && !g_levelRunning)) {
         HotKeys::escape(m_gameSpace, m_hudSpace, m_pauseSpace);
     }
     // 10. Key and button states advance; the frame's input events go to the scripts.
@@ -272,7 +274,8 @@ void Engine::draw() {
     // 5. Debug shapes, each with the camera it was queued under.
     graphics.run_debug_draws();
     Camera::set_current(0);
-    // 6. Editor: once g_editorInitialized, Dear ImGui renders its frame and its OpenGL 3 back end draws it here.
+    // 6. The editor's Dear ImGui frame.
+    LevelEditor::get_instance().render();
     // 7. The picture to the window.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     graphics.draw_fullscreen_texture(main.get_texture());
@@ -281,8 +284,9 @@ void Engine::draw() {
 
 void Engine::shutdown() {
     LOG_INFO("Shutting down Engine");
-    // The history keeps objects and components (meshes, scripts) alive: they go while the context exists.
-    CommandHistory::get_instance().clear();
+    // The editor's history, clipboard and level backup keep objects (meshes, scripts, sounds) alive: they
+    // go while the context and the managers still exist.
+    LevelEditor::get_instance().release_objects();
     // Every space lets its objects go now: their components hold GL objects (repeat meshes) that must be
     // released while the context exists.
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class Object;
 class Space;
@@ -46,6 +47,8 @@ public:
     const std::string& get_requested_level() const { return m_requestedLevel; }
     // The current and requested names become empty (the space was emptied by hand).
     void forget_level();
+    // The editor gives the level its name back after a run, whatever the run loaded.
+    void set_current_level(std::string name) { m_currentLevel = std::move(name); }
     Space* get_space() const { return m_space; }
 
     // The folder holding "Levels" and "Archetypes"; "Data" below the working directory unless set.

@@ -5,14 +5,33 @@
 
 #include "Editor/EditorWindow.h"
 
+#include <glm/vec4.hpp>
+
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 struct ConsoleMessage {
     int m_level = 0;         // 0 INFO, 1 WARNING, 2 ERROR
     std::string m_text;      // as received, colour tags included
     int m_repeatCount = 0;   // how many more times the same text arrived right after it
+};
+
+// One piece of a line between colour tags, as drawn.
+struct ColoredTextSegment {
+    glm::vec4 m_color{1.0f};   // RGBA, 0 to 1
+    std::string m_text;
+
+    bool operator==(const ColoredTextSegment&) const = default;
+};
+
+// The entries drawn in full; the others stand in as empty lines so the scroll range stays right.
+struct VisibleRange {
+    int m_first = 0;
+    int m_last = 0;
+
+    bool operator==(const VisibleRange&) const = default;
 };
 
 class ConsoleWindow : public EditorWindow {
@@ -27,6 +46,15 @@ public:
 
     void add_line(int level, const std::string& text);
     void display_window() override;
+    // Game input works again when the console closes while its command field held the keyboard.
+    void on_close() override;
+
+    // One line in colour: white (black when inverted) up to the first tag, then each tag's colour (inverted
+    // when asked). A brace group that is not six hexadecimal digits, and an unclosed brace, are plain text.
+    static std::vector<ColoredTextSegment> split_colored_text(const std::string& text, bool invert);
+    static void draw_colored_text(const std::string& text, bool invert);
+    // Which entries lie near the scroll position of a region `height` pixels tall, `hidden` entries filtered.
+    static VisibleRange visible_range(float height, float scroll, float scrollMax, int entries, int hidden);
 
     const std::deque<ConsoleMessage>& get_messages() const { return m_messages; }
 
@@ -34,6 +62,9 @@ public:
     static std::string strip_tags(const std::string& text);
 
 private:
+    void _draw_messages();
+    void _draw_command_field();
+
     bool m_showInfo = true;
     bool m_showWarnings = true;
     bool m_showErrors = true;

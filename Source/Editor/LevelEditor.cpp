@@ -1,13 +1,267 @@
 #include "Editor/LevelEditor.h"
 
+#include "Core/Engine.h"
+#include "Core/LevelMgr.h"
 #include "Core/Log.h"
+#include "Core/Object.h"
+#include "Core/ObjectMgr.h"
+#include "Core/Timer.h"
+#include "Core/Transform.h"
+#include "Editor/AddComponentCommand.h"
+#include "Editor/AddObjectCommand.h"
+#include "Editor/CommandGroup.h"
+#include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
+#include "Editor/DeleteObjectCommand.h"
+#include "Editor/DisplayComponents.h"
+#include "Editor/EditorTool.h"
+#include "Editor/GlobalsWindow.h"
+#include "Editor/HierarchyWindow.h"
+#include "Editor/HistoryWindow.h"
+#include "Editor/ImGuiBackend.h"
+#include "Editor/PropertiesWindow.h"
+#include "Editor/RemoveComponentCommand.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/TextureMgr.h"
+#include "Graphics/Window.h"
+#include "Input/InputMgr.h"
 
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
 #include <utility>
+
+bool g_levelRunning = false;
+bool g_editorInitialized = false;
+bool g_resetWindowLayout = false;
+bool g_freeCursor = false;
+std::vector<std::shared_ptr<Object>> g_levelBackup;
+std::map<int, bool> g_copyComponentsSelection;
+bool g_drawQuadTree = false;
+bool g_drawColliders = false;
+bool g_drawVelocity = false;
+bool g_drawRayCasts = false;
+bool g_drawLighting = false;
+int g_blurLevel = 0;
+bool g_autoSave = true;
+float g_autoSaveCountdown = 300.0f;
+Texture* g_removeIconTexture = nullptr;
+
+namespace {
+
+constexpr float CAMERA_SPEED = 75.0f;   // world units per second
+constexpr float ZOOM_STEP = 0.5f;       // world units per scroll notch
+
+ObjectMgr& game_objects() { return *Engine::get_instance().m_gameSpace.get_object_mgr(); }
+
+// Seconds since the last lap (or the start), starting the next one.
+double lap(Timer& timer) {
+    const double seconds = timer.elapsed();
+    timer.restart();
+    return seconds;
+}
+
+} // namespace
 
 LevelEditor& LevelEditor::get_instance() {
     static LevelEditor instance;
     return instance;
+}
+
+void LevelEditor::init() {
+    if (g_editorInitialized) {
+        return;
+    }
+    // 1. Dear ImGui: the context, the dark style with square corners, the back ends when there is a window.
+    if (!ImGui::GetCurrentContext()) {
+        ImGui::CreateContext();
+    }
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    _set_style(false);
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = style.ChildRounding = style.PopupRounding = style.FrameRounding = 0.0f;
+    style.ScrollbarRounding = style.GrabRounding = 0.0f;
+    ImGuiBackend::init(Window::get_instance().get_handle());
+    // 2. The remove buttons' image.
+    g_removeIconTexture = TextureMgr::get_instance().get_texture("X", TextureParams());
+    // 3. The windows; the first three open.
+    const float width = static_cast<float>(Window::get_instance().get_width());
+    add_window("Properties", std::make_shared<PropertiesWindow>(glm::vec2(0.0f, 20.0f), glm::vec2(300.0f, 400.0f)));
+    get_window("Properties")->open();
+    add_window("Hierarchy",
+               std::make_shared<HierarchyWindow>(glm::vec2(width - 200.0f, 20.0f), glm::vec2(200.0f, 400.0f)));
+    get_window("Hierarchy")->open();
+    add_window("History",
+               std::make_shared<HistoryWindow>(glm::vec2(width - 200.0f, 420.0f), glm::vec2(200.0f, 400.0f)));
+    get_window("History")->open();
+    add_window("Globals", std::make_shared<GlobalsWindow>(glm::vec2(0.0f, 430.0f), glm::vec2(300.0f, 400.0f)));
+    CommandHistory::get_instance().set_push_listener([] {
+        if (const auto history = std::dynamic_pointer_cast<HistoryWindow>(get_instance().get_window("History"))) {
+            history->scroll_to_bottom();
+        }
+    });
+    // The Archetypes, Save, Load, RevertSave and TilemapWindow windows are entered here.
+    // 4. The tools "Select" (active) and "Tilemap" are entered here.
+    g_editorInitialized = true;
+}
+
+void LevelEditor::update() {
+    if (!g_editorInitialized) {
+        return;
+    }
+    // A frame the engine did not draw is ended first: Dear ImGui allows no second frame start.
+    if (m_frameOpen) {
+        ImGui::EndFrame();
+    }
+    ImGuiBackend::new_frame();
+    ImGui::NewFrame();
+    m_frameOpen = true;
+    update_frame();
+}
+
+void LevelEditor::render() {
+    if (!m_frameOpen) {
+        return;
+    }
+    m_frameOpen = false;
+    ImGui::Render();
+    ImGuiBackend::render(ImGui::GetDrawData());
+}
+
+void LevelEditor::update_frame() {
+    if (!m_active) {
+        _update_hidden();
+        return;
+    }
+    const float dt = get_dt();
+    // 1. The main menu bar, the keyboard shortcuts and the autosave countdown run here.
+    // 2. The open windows, in name order.
+    for (const auto& [name, window] : m_windows) {
+        if (window->is_open()) {
+            _draw_window(name, *window);
+        }
+    }
+    // 3. Camera keys, zoom, then the tools and panning with the mouse.
+    _move_camera(dt);
+    const glm::vec2 mouse = InputMgr::get_instance().get_mouse_pos();
+    if (!m_mouseSeen) {
+        m_previousMouse = mouse;
+        m_mouseSeen = true;
+    }
+    const glm::vec2 previous = m_previousMouse;
+    m_previousMouse = mouse;
+    for (const auto& [name, tool] : m_tools) {
+        if (tool->is_active()) {
+            tool->update(mouse, previous);
+        }
+    }
+    _zoom_and_pan(mouse, previous);
+    m_itemHoveredBefore = ImGui::IsAnyItemHovered();
+    g_resetWindowLayout = false;
+}
+
+void LevelEditor::_draw_window(const std::string& name, EditorWindow& window) {
+    if (window.is_placement_pending()) {
+        window.apply_placement();
+        window.set_placement_pending(false);
+    }
+    ImGui::PushID(name.c_str());
+    if (g_resetWindowLayout) {
+        window.apply_placement();
+    }
+    if (ImGui::Begin(name.c_str(), window.get_open_flag())) {
+        window.display_window();
+    }
+    ImGui::End();
+    ImGui::PopID();
+}
+
+void LevelEditor::_update_hidden() {
+    const std::shared_ptr<EditorWindow> console = get_window("Console");
+    if (!console) {
+        return;
+    }
+    if (console->is_toggle_key_pressed()) {
+        if (console->is_open()) {
+            console->close();
+            Engine::get_instance().hide_mouse();
+        } else {
+            console->open();
+            Engine::get_instance().show_mouse();
+        }
+    }
+    if (console->is_open()) {
+        _draw_window("Console", *console);
+    }
+}
+
+void LevelEditor::_move_camera(float dt) {
+    Camera* camera = Camera::get_current();
+    if (!camera || ImGui::IsAnyItemActive() || get_selection()) {
+        return;
+    }
+    const InputMgr& input = InputMgr::get_instance();
+    const float step = CAMERA_SPEED * dt;
+    glm::vec3 position = camera->get_pos();
+    const glm::vec3 start = position;
+    if (input.key_down(GLFW_KEY_DOWN)) {
+        position.y -= step;
+    }
+    if (input.key_down(GLFW_KEY_UP)) {
+        position.y += step;
+    }
+    if (input.key_down(GLFW_KEY_LEFT)) {
+        position.x -= step;
+    }
+    if (input.key_down(GLFW_KEY_RIGHT)) {
+        position.x += step;
+    }
+    if (position != start) {
+        camera->set_pos(position);
+        camera->set_dirty();
+    }
+}
+
+bool LevelEditor::_mouse_free_of_ui() const {
+    return !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !ImGui::IsAnyItemHovered() &&
+           !m_itemHoveredBefore;
+}
+
+void LevelEditor::_zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse) {
+    Camera* camera = Camera::get_current();
+    if (!camera) {
+        return;
+    }
+    const InputMgr& input = InputMgr::get_instance();
+    const float scroll = static_cast<float>(input.get_scroll().y);
+    if (scroll != 0.0f && _mouse_free_of_ui()) {
+        glm::vec3 position = camera->get_pos();
+        position.z -= scroll * ZOOM_STEP;
+        camera->set_pos(position);
+        camera->set_dirty();
+    }
+    if (input.mouse_down(GLFW_MOUSE_BUTTON_RIGHT) && _mouse_free_of_ui() && !ImGui::IsAnyItemActive()) {
+        const glm::vec3 offset =
+            camera->screen_to_world_offset(previousMouse.x - mouse.x, previousMouse.y - mouse.y, 0.0f);
+        glm::vec3 position = camera->get_pos();
+        position.x += offset.x;
+        position.y -= offset.y;
+        camera->set_pos(position);
+        camera->set_dirty();
+    }
+}
+
+float LevelEditor::get_dt() { return Engine::get_instance().m_hudSpace.get_scaled_dt(); }
+
+void LevelEditor::release_objects() {
+    CommandHistory::get_instance().clear();
+    m_clipboard.reset();
+    g_levelBackup.clear();
+    clear_selection();
+    // The texture manager lets its textures go next.
+    g_removeIconTexture = nullptr;
 }
 
 void LevelEditor::add_window(const std::string& name, std::shared_ptr<EditorWindow> window) {
@@ -25,7 +279,16 @@ std::weak_ptr<ConsoleWindow> LevelEditor::get_console_window() const {
     return std::dynamic_pointer_cast<ConsoleWindow>(it->second);
 }
 
+std::shared_ptr<EditorWindow> LevelEditor::get_window(const std::string& name) const {
+    const auto it = m_windows.find(name);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
 void LevelEditor::clear_windows() { m_windows.clear(); }
+
+void LevelEditor::add_tool(const std::string& name, std::shared_ptr<EditorTool> tool) {
+    m_tools[name] = std::move(tool);
+}
 
 void LevelEditor::select_object(bool lock, const std::shared_ptr<Object>& object) {
     m_selection = object;
@@ -35,4 +298,196 @@ void LevelEditor::select_object(bool lock, const std::shared_ptr<Object>& object
 void LevelEditor::clear_selection() {
     m_selection.reset();
     m_selectionLocked = false;
+}
+
+void LevelEditor::create_object(const std::string& name) {
+    auto object = std::make_shared<Object>(name);
+    const Camera* camera = Camera::get_current();
+    const glm::vec3 at = camera ? glm::vec3(camera->get_pos().x, camera->get_pos().y, 0.0f) : glm::vec3(0.0f);
+    Transform* transform = object->add_component<Transform>().get();
+    transform->set_world_position(at);
+    transform->set_world_scale(glm::vec2(15.0f));
+    transform->set_world_rotation(0.0f);
+    object->add_component<Sprite>();
+    CommandHistory::get_instance().push(std::make_shared<AddObjectCommand>(object, true), "Create Object");
+    select_object(false, object);
+}
+
+void LevelEditor::_give_unique_name(Object& copy, const std::string& base) const {
+    const ObjectMgr& objects = game_objects();
+    for (int n = 1; objects.find_by_name(copy.get_name()); ++n) {
+        copy.set_name(base + " (" + std::to_string(n) + ")");
+    }
+}
+
+void LevelEditor::duplicate_object() {
+    const std::shared_ptr<Object> selected = get_selection();
+    if (!selected || m_selectionLocked) {
+        return;
+    }
+    const std::shared_ptr<Object> copy = selected->clone();
+    _give_unique_name(*copy, selected->get_name());
+    CommandHistory::get_instance().push(std::make_shared<AddObjectCommand>(copy, false), "Duplicate Object");
+    select_object(false, copy);
+}
+
+void LevelEditor::cut_object() {
+    const std::shared_ptr<Object> selected = get_selection();
+    if (!selected || m_selectionLocked) {
+        return;
+    }
+    m_clipboard = selected;
+    CommandHistory::get_instance().push(std::make_shared<DeleteObjectCommand>(selected, false), "Cut Object");
+}
+
+void LevelEditor::copy_object() {
+    const std::shared_ptr<Object> selected = get_selection();
+    if (!selected || m_selectionLocked) {
+        return;
+    }
+    m_clipboard = selected->clone();
+}
+
+void LevelEditor::paste_object() {
+    if (!m_clipboard) {
+        return;
+    }
+    const std::shared_ptr<Object> copy = m_clipboard->clone();
+    _give_unique_name(*copy, m_clipboard->get_name());
+    CommandHistory::get_instance().push(std::make_shared<AddObjectCommand>(copy, false), "Paste Object");
+    const Camera* camera = Camera::get_current();
+    if (Transform* transform = copy->get_component<Transform>(); transform && camera) {
+        transform->set_world_position(glm::vec3(camera->get_pos().x, camera->get_pos().y, 0.0f));
+    }
+    select_object(false, copy);
+}
+
+void LevelEditor::delete_object() {
+    const std::shared_ptr<Object> selected = get_selection();
+    if (!selected || m_selectionLocked) {
+        return;
+    }
+    CommandHistory::get_instance().push(std::make_shared<DeleteObjectCommand>(selected, false), "Delete Object");
+}
+
+void LevelEditor::apply_components(const std::map<int, bool>& selection, const std::shared_ptr<Object>& target) {
+    if (!target || !m_clipboard) {
+        return;
+    }
+    auto group = std::make_shared<CommandGroup>();
+    for (const auto& [typeId, ticked] : selection) {
+        const Component* source = ticked ? m_clipboard->get_component(typeId) : nullptr;
+        if (!source) {
+            continue;
+        }
+        if (Component* existing = target->get_component(typeId)) {
+            group->add(std::make_shared<RemoveComponentCommand>(target, target->get_components().at(typeId),
+                                                                existing->is_enabled()));
+        }
+        const std::shared_ptr<Component> copy = source->clone_shared();
+        group->add(std::make_shared<AddComponentCommand>(target, copy, copy->is_enabled()));
+    }
+    if (!group->empty()) {
+        CommandHistory::get_instance().push(group, "Apply To Object");
+    }
+}
+
+void LevelEditor::_set_style(bool light) {
+    if (!ImGui::GetCurrentContext()) {
+        return;
+    }
+    if (light) {
+        ImGui::StyleColorsLight();
+    } else {
+        ImGui::StyleColorsDark();
+    }
+}
+
+void LevelEditor::run_level() {
+    if (g_levelRunning) {
+        return;
+    }
+    Timer timer;
+    Space& game = Engine::get_instance().m_gameSpace;
+    ObjectMgr& objects = *game.get_object_mgr();
+    // 1. The editor steps aside: nothing selected, nothing recorded.
+    m_savedLevelName = game.get_level_mgr()->get_current_level();
+    g_levelRunning = true;
+    _set_style(true);
+    CommandHistory::get_instance().set_recording(false);
+    clear_selection();
+    // 2. The edited objects wait, idle, in the backup.
+    for (const std::shared_ptr<Object>& object : objects.get_objects()) {
+        g_levelBackup.push_back(object);
+        for (const auto& [id, component] : object->get_components()) {
+            component->set_enabled(false);
+        }
+    }
+    LOG_INFO("Objects moved to level backup (", lap(timer), "s)");
+    objects.clear();
+    LOG_INFO("ObjectMgr cleared (", lap(timer), "s)");
+    // 3. Copies play in their place; children come with their parents.
+    for (const std::shared_ptr<Object>& object : g_levelBackup) {
+        _clone_into_object_mgr(*object, nullptr);
+    }
+    LOG_INFO("Objects copied back into ObjectMgr (", lap(timer), "s)");
+    // Held: an enabled script may change the list.
+    const ObjectMgr::ObjectList copies = objects.get_objects();
+    for (const std::shared_ptr<Object>& object : copies) {
+        for (const auto& [id, component] : object->get_components()) {
+            component->set_enabled(true);
+        }
+    }
+    LOG_INFO("Components enabled (", lap(timer), "s)");
+    // 4. The game camera back to its start depth.
+    if (Camera* camera = Camera::get_current()) {
+        const glm::vec3 position = camera->get_pos();
+        camera->set_pos({position.x, position.y, 1.0f / std::tan(3.14159265358979f / 24.0f)});
+        camera->set_dirty();
+    }
+}
+
+void LevelEditor::_clone_into_object_mgr(const Object& source, Object* parent) {
+    if (!parent && source.get_parent()) {
+        return;
+    }
+    const std::shared_ptr<Object> copy = source.clone();
+    game_objects().add_object(false, copy);
+    copy->set_parent(parent, true);
+    for (Object* child : source.get_children()) {
+        if (child->get_space()) {
+            _clone_into_object_mgr(*child, copy.get());
+        }
+    }
+}
+
+void LevelEditor::stop_level() {
+    if (!g_levelRunning) {
+        return;
+    }
+    Engine& engine = Engine::get_instance();
+    Space& game = engine.m_gameSpace;
+    ObjectMgr& objects = *game.get_object_mgr();
+    // 1. The editor takes over again.
+    g_levelRunning = false;
+    _set_style(false);
+    game.get_level_mgr()->set_current_level(m_savedLevelName);
+    CommandHistory::get_instance().set_recording(true);
+    clear_selection();
+    // 2. The copies go; the edited objects come back, shown but idle.
+    objects.clear();
+    const std::vector<std::shared_ptr<Object>> backup = std::move(g_levelBackup);
+    g_levelBackup.clear();
+    for (const std::shared_ptr<Object>& object : backup) {
+        objects.add_object(false, object);
+    }
+    for (const std::shared_ptr<Object>& object : objects.get_objects()) {
+        enable_display_components(*object);
+    }
+    // 3. Whatever the run loaded into the other spaces goes at their next update.
+    for (Space* space : {&engine.m_fireflySpace, &engine.m_hudSpace, &engine.m_pauseSpace}) {
+        space->get_level_mgr()->load(true, "");
+    }
+    engine.show_mouse();
+    game.set_paused(false);
 }

@@ -1,25 +1,69 @@
-// LevelEditor: the in-game editor singleton. Holds the editor's windows by name; every log statement reaches
-// the console through it. Created on first use (any log statement), so its constructor needs no other manager.
+// LevelEditor: the in-game editor singleton. Holds the editor's windows and tools by name, the selection and
+// the clipboard; runs the level in place and stops it again with the edited objects restored. Every log
+// statement reaches the console through it, so it exists from the first one on: its constructor needs no
+// other manager. init (from Engine::init) makes the Dear ImGui context; update opens a Dear ImGui frame and
+// does the editor's work inside it; render (from Engine::draw) ends the frame and draws it.
 #pragma once
+
+#include <glm/vec2.hpp>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ConsoleWindow;
+class EditorTool;
 class EditorWindow;
 class Object;
+class Texture;
+
+// Editor state read by other parts of the program.
+extern bool g_levelRunning;          // a level started from the editor runs
+extern bool g_editorInitialized;     // LevelEditor::init has run; the engine renders Dear ImGui
+extern bool g_resetWindowLayout;     // every open window is placed again once
+extern bool g_freeCursor;            // cursor captured and the main menu bar hidden
+extern std::vector<std::shared_ptr<Object>> g_levelBackup;   // the edited objects, while a level runs
+extern std::map<int, bool> g_copyComponentsSelection;        // type id -> ticked in "Copy Components"
+extern bool g_drawQuadTree;
+extern bool g_drawColliders;
+extern bool g_drawVelocity;
+extern bool g_drawRayCasts;
+extern bool g_drawLighting;
+extern int g_blurLevel;              // blur passes of the post effects
+extern bool g_autoSave;
+extern float g_autoSaveCountdown;    // seconds
+extern Texture* g_removeIconTexture; // the texture "X" of the remove buttons; null before init
 
 class LevelEditor {
 public:
+    using WindowMap = std::map<std::string, std::shared_ptr<EditorWindow>>;
+    using ToolMap = std::map<std::string, std::shared_ptr<EditorTool>>;
+
     static LevelEditor& get_instance();
+
+    // Once: the Dear ImGui context and style, the back ends when there is a window, the windows and tools.
+    void init();
+    // Every frame before the spaces update: a new Dear ImGui frame, then update_frame.
+    void update();
+    // The editor's work inside an open Dear ImGui frame (tests open one without back ends).
+    void update_frame();
+    // Ends the frame opened by update and draws it; nothing when no frame is open.
+    void render();
+    // Lets go of every object the editor keeps (history, clipboard, level backup) while the managers their
+    // components call still exist.
+    void release_objects();
 
     // Enters `window` under `name`, replacing any window of that name.
     void add_window(const std::string& name, std::shared_ptr<EditorWindow> window);
     // The console registered as "Console"; empty when there is none. Adds no entry to the window map.
     std::weak_ptr<ConsoleWindow> get_console_window() const;
+    std::shared_ptr<EditorWindow> get_window(const std::string& name) const;   // empty when none has it
+    const WindowMap& get_windows() const { return m_windows; }
     // Removes every window (tests, and the end of the program).
     void clear_windows();
+    void add_tool(const std::string& name, std::shared_ptr<EditorTool> tool);
+    const ToolMap& get_tools() const { return m_tools; }
 
     // The selection: held weakly, so a destroyed object reads as no selection. A locked selection (made in
     // the Archetypes window) is neither moved nor duplicated, cut, copied or deleted.
@@ -27,11 +71,51 @@ public:
     void clear_selection();
     std::shared_ptr<Object> get_selection() const { return m_selection.lock(); }
     bool is_selection_locked() const { return m_selectionLocked; }
+    const std::shared_ptr<Object>& get_clipboard() const { return m_clipboard; }
+
+    // Object operations on the game space, each recorded in the history.
+    void create_object(const std::string& name);
+    void duplicate_object();
+    void cut_object();
+    void copy_object();
+    void paste_object();
+    void delete_object();
+    // Replaces the target's components of the ticked types by copies of the clipboard object's, as one entry.
+    void apply_components(const std::map<int, bool>& selection, const std::shared_ptr<Object>& target);
+
+    // Runs copies of the edited objects in place; stop_level drops them and brings the edited ones back.
+    void run_level();
+    void stop_level();
+
+    bool is_active() const { return m_active; }
+    void set_active(bool active) { m_active = active; }
+    bool is_snapping() const { return m_snapping; }
+    void set_snapping(bool snapping) { m_snapping = snapping; }
+    // The editor's frame time: the HUD space's last scaled frame time.
+    static float get_dt();
 
 private:
     LevelEditor() = default;
 
+    void _draw_window(const std::string& name, EditorWindow& window);
+    void _update_hidden();
+    void _move_camera(float dt);
+    void _zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse);
+    bool _mouse_free_of_ui() const;
+    void _give_unique_name(Object& copy, const std::string& base) const;
+    void _clone_into_object_mgr(const Object& source, Object* parent);
+    static void _set_style(bool light);
+
     std::weak_ptr<Object> m_selection;
-    std::map<std::string, std::shared_ptr<EditorWindow>> m_windows;
+    std::shared_ptr<Object> m_clipboard;
+    std::string m_savedLevelName;
+    bool m_active = false;
+    ToolMap m_tools;
+    WindowMap m_windows;   // drawn and listed in name order
     bool m_selectionLocked = false;
+    bool m_snapping = false;
+    bool m_frameOpen = false;        // update opened a Dear ImGui frame that render has not ended yet
+    bool m_itemHoveredBefore = false;   // a Dear ImGui item was hovered in the previous frame
+    bool m_mouseSeen = false;
+    glm::vec2 m_previousMouse{0.0f};   // window pixels, as seen by the last update
 };

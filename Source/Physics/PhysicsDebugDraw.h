@@ -1,7 +1,6 @@
 // The physics subsystem's one call site into the debug view: which of the editor's debug-draw switches are on,
 // and the shapes handed to the renderer's debug-draw queue (drawn after the interface, with the camera that is
-// current when they are queued). The editor's switches are not in the program yet, so every one reads off;
-// wiring them in changes only this file's .cpp.
+// current when they are queued). The switches are the editor's Debug > "Draw" flags.
 #pragma once
 
 #include <glm/glm.hpp>

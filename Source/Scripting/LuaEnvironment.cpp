@@ -1,7 +1,10 @@
 #include "Scripting/LuaEnvironment.h"
 
 #include "Core/Log.h"
+#include "Core/Object.h"
+#include "Editor/LevelEditor.h"
 #include "Input/InputMgr.h"
+#include "Scripting/Behavior.h"
 #include "Scripting/Lua.h"
 #include "Scripting/LuaHandles.h"
 
@@ -308,8 +311,12 @@ void LuaEnvironment::send_mouse_move_event(double x, double y) {
 }
 
 void LuaEnvironment::execute(const std::string& line) {
-    // Lines run in the global state until the editor can select an object to run them in.
-    Lua::script(m_lua, line);
+    const std::shared_ptr<Object> selected = LevelEditor::get_instance().get_selection();
+    if (Behavior* behavior = selected ? selected->get_component<Behavior>() : nullptr) {
+        behavior->tell_raw(line);
+    } else {
+        Lua::script(m_lua, line);
+    }
     release_retired_states();
 }
 

@@ -74,7 +74,8 @@ public:
     // Plugs the three send functions into InputMgr's script hooks (done once at construction).
     void hook_input();
 
-    // The console's fallback for a line that names no command.
+    // The console's fallback for a line that names no command: runs in the script state of the object
+    // selected in the editor, or in the global state when no object with a script is selected.
     void execute(const std::string& line);
 
     // Closes `state` now, or once no call into it runs any more (release_retired_states).

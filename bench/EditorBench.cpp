@@ -1,0 +1,193 @@
+// The editor where it works per object: running a level in place (clones of the edited objects) against
+// loading the same level from its file, with stopping beside it; and a Hierarchy frame against a bare frame
+// of as many buttons with the same labels, both in a Dear ImGui frame with no back end.
+#include "RatioReporter.h"
+
+#include "Core/Engine.h"
+#include "Core/LevelMgr.h"
+#include "Core/Object.h"
+#include "Core/ObjectMgr.h"
+#include "Core/Transform.h"
+#include "Editor/ConsoleWindow.h"
+#include "Editor/HierarchyWindow.h"
+#include "Editor/LevelEditor.h"
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int LEVEL_OBJECTS = 2000;
+constexpr int HIERARCHY_OBJECTS = 5000;
+
+// The log goes to a console in the temporary folder, as in the program (lines wait in memory without one).
+void prepare_console(const fs::path& root) {
+    static const bool done = [&root] {
+        LevelEditor::get_instance().add_window(
+            "Console", std::make_shared<ConsoleWindow>(glm::vec2(0.0f), glm::vec2(700.0f, 400.0f), "~",
+                                                       root.string() + "/"));
+        return true;
+    }();
+    (void)done;
+}
+
+// A level of `objects` objects, every fourth with a child, in a data folder below the temporary folder.
+void prepare_level(int objects) {
+    const fs::path root = fs::temp_directory_path() / "qm-editor-bench";
+    fs::create_directories(root / "Levels");
+    prepare_console(root);
+    std::ostringstream text;
+    text << "[{\"Type\": \"Physics Config\", \"Gravity\": 400}";
+    for (int i = 0; i < objects; ++i) {
+        text << ",{\"Name\": \"Crate " << i << "\", \"Transform\": {\"Translation\": [" << i % 97 << ", "
+             << i % 13 << ", " << i % 3 << "], \"Scale\": [2, 2], \"Rotation\": 0";
+        if (i % 4 == 0) {
+            text << ", \"Children\": [{\"Name\": \"Lid " << i
+                 << "\", \"Transform\": {\"Translation\": [0, 1, 0], \"Scale\": [1, 1], \"Rotation\": 0}}]";
+        }
+        text << "}}";
+    }
+    text << "]";
+    std::ofstream(root / "Levels" / "Bench.json", std::ios::binary) << text.str();
+    LevelMgr::set_data_folder(root.string());
+}
+
+Space& load_game_level() {
+    Space& game = Engine::get_instance().m_gameSpace;
+    game.get_level_mgr()->load(false, "Bench");
+    game.update(0.0f);
+    return game;
+}
+
+void BM_LoadLevelFromFile(benchmark::State& state) {
+    prepare_level(LEVEL_OBJECTS);
+    Space& game = Engine::get_instance().m_gameSpace;
+    for (auto _ : state) {
+        game.get_level_mgr()->load(true, "Bench");
+        game.update(0.0f);
+        benchmark::DoNotOptimize(game.get_object_mgr()->get_objects().size());
+    }
+    game.shutdown();
+}
+
+// run_level, or stop_level, timed alone; the other one runs outside the timing.
+void run_or_stop(benchmark::State& state, bool timeRun) {
+    prepare_level(LEVEL_OBJECTS);
+    Space& game = load_game_level();
+    LevelEditor& editor = LevelEditor::get_instance();
+    for (auto _ : state) {
+        if (!timeRun) {
+            state.PauseTiming();
+        }
+        editor.run_level();
+        if (!timeRun) {
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+        }
+        editor.stop_level();
+        if (timeRun) {
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(game.get_object_mgr()->get_objects().size());
+    }
+    game.shutdown();
+}
+
+void BM_RunLevel(benchmark::State& state) { run_or_stop(state, true); }
+void BM_StopLevel(benchmark::State& state) { run_or_stop(state, false); }
+
+// A Dear ImGui context with no back end for the frames below.
+class HeadlessImGui {
+public:
+    HeadlessImGui() {
+        m_context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~HeadlessImGui() { ImGui::DestroyContext(m_context); }
+
+    template <class Body>
+    static void frame(const Body& body) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(1720.0f, 20.0f));
+        ImGui::SetNextWindowSize(ImVec2(200.0f, 400.0f));
+        ImGui::Begin("Hierarchy");
+        body();
+        ImGui::End();
+        ImGui::Render();
+    }
+
+private:
+    ImGuiContext* m_context = nullptr;
+};
+
+void fill_game_space(int objects) {
+    ObjectMgr& manager = *Engine::get_instance().m_gameSpace.get_object_mgr();
+    for (int i = 0; i < objects; ++i) {
+        auto object = std::make_shared<Object>("Crate " + std::to_string(i));
+        object->add_component<Transform>(glm::vec3(static_cast<float>(i % 97), 0.0f, 0.0f));
+        manager.append_object(false, object);
+    }
+}
+
+void BM_HierarchyFrame(benchmark::State& state) {
+    fill_game_space(HIERARCHY_OBJECTS);
+    HeadlessImGui imgui;
+    HierarchyWindow window({1720.0f, 20.0f}, {200.0f, 400.0f});
+    for (auto _ : state) {
+        HeadlessImGui::frame([&window] { window.display_window(); });
+    }
+    Engine::get_instance().m_gameSpace.shutdown();
+}
+
+void BM_BareButtonFrame(benchmark::State& state) {
+    fill_game_space(HIERARCHY_OBJECTS);
+    HeadlessImGui imgui;
+    const ObjectMgr::ObjectList& objects = Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects();
+    for (auto _ : state) {
+        HeadlessImGui::frame([&objects] {
+            ImGui::BeginChild("Buttons");
+            for (const std::shared_ptr<Object>& object : objects) {
+                ImGui::PushID(object.get());
+                ImGui::Button(object->get_name().c_str());
+                ImGui::PopID();
+            }
+            ImGui::EndChild();
+        });
+    }
+    Engine::get_instance().m_gameSpace.shutdown();
+}
+
+void print_ratios(const RatioReporter& reporter) {
+    print_goal("run_level of 2000 objects against loading them from their file",
+               reporter.ratio("BM_RunLevel", "BM_LoadLevelFromFile"), 1.0);
+    std::printf("stop_level of 2000 objects against loading them from their file: %.2fx\n",
+                reporter.ratio("BM_StopLevel", "BM_LoadLevelFromFile"));
+    print_goal("Hierarchy frame of 5000 objects against 5000 bare buttons",
+               reporter.ratio("BM_HierarchyFrame", "BM_BareButtonFrame"), 1.5);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadLevelFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HierarchyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareButtonFrame)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }

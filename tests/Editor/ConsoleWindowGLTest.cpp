@@ -1,0 +1,69 @@
+// The console of the real program under Xvfb, driven with xdotool while the editor is hidden: the grave
+// accent opens it, a typed line reaches "Console.log" as its echo, and after a click outside the field the
+// accent closes it again (a line typed then is not taken).
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace real_program;
+
+// A working directory with the repository's data beside it, so Dear ImGui's settings file lands there.
+void prepare_working_directory(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    for (const char* folder : {"Data", "Shaders", "Assets"}) {
+        fs::create_directory_symlink(repository / folder, work / folder);
+    }
+}
+
+bool has_line(const std::string& log, const std::string& line) {
+    return log.find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
+    if (const std::string missing = missing_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_working_directory(work.path());
+    const fs::path log = console_log(home.path());
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    // The first level: the logo before it would take the first key for itself.
+    const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
+    const std::string window = ready ? find_window(pid) : std::string();
+    std::string output;
+    const auto send = [&window, &output](const std::string& commands) {
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+    };
+    // "type" takes every word after it as text, so it ends each call. Dear ImGui sees a key only while it is
+    // down at a frame start: Return is held for a moment.
+    const std::string enter = "keydown Return sleep 0.2 keyup Return";
+    send("key grave sleep 0.5 type --delay 60 hello");
+    send(enter);
+    const bool echoed = wait_for_line(log, "\nhello\n", std::chrono::seconds(5));
+    send("mousemove 1500 900 click 1 sleep 0.3 key grave sleep 0.3 type --delay 60 world");
+    send(enter);
+    send("sleep 0.3 key grave sleep 0.5 type --delay 60 again");
+    send(enter);
+    const bool reopened = wait_for_line(log, "\nagain\n", std::chrono::seconds(5));
+    kill(pid, SIGTERM);
+    wait_for_exit(pid, std::chrono::seconds(10));
+
+    const std::string said = read_file(log);
+    ASSERT_TRUE(ready) << said;
+    ASSERT_FALSE(window.empty()) << "no window of the program was found";
+    EXPECT_TRUE(echoed) << said;
+    EXPECT_FALSE(has_line(said, "`hello")) << "the accent that opened the console was typed into it";
+    EXPECT_FALSE(has_line(said, "world")) << "a line was taken while the console was closed";
+    EXPECT_TRUE(reopened) << said;
+}
+
+} // namespace
