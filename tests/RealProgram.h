@@ -52,6 +52,69 @@ inline std::string missing_requirements() {
     return {};
 }
 
+// An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
+// program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
+// programs of tests running at the same time (no window covers or takes the focus from another's).
+class PrivateScreen {
+public:
+    PrivateScreen() {
+        for (int number = 150; number < 250 && m_server <= 0; ++number) {
+            const std::string display = ":" + std::to_string(number);
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+                continue;
+            }
+            _start(display);
+        }
+    }
+    ~PrivateScreen() {
+        if (m_server <= 0) {
+            return;
+        }
+        if (m_previous.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", m_previous.c_str(), 1);
+        }
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+    }
+    PrivateScreen(const PrivateScreen&) = delete;
+    PrivateScreen& operator=(const PrivateScreen&) = delete;
+
+    bool ok() const { return m_server > 0; }
+
+private:
+    void _start(const std::string& display) {
+        const pid_t server = fork();
+        if (server == 0) {
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string output;
+        for (int attempt = 0; server > 0 && attempt < 50; ++attempt) {
+            // Answered by this server only while it still runs: another may have taken the number first.
+            if (waitpid(server, nullptr, WNOHANG) != 0) {
+                return;
+            }
+            if (run_command("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", output)) {
+                const char* previous = std::getenv("DISPLAY");
+                m_previous = previous ? previous : "";
+                setenv("DISPLAY", display.c_str(), 1);
+                m_server = server;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+
+    pid_t m_server = -1;
+    std::string m_previous;   // DISPLAY before, put back at the end
+};
+
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 
@@ -141,6 +204,15 @@ inline void prepare_fixture_directory(const fs::path& data, const fs::path& work
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
     fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
     fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// A working directory for the real program on the repository's own data: Data, Shaders and Assets linked in.
+// What the program writes beside them (Dear ImGui's settings file) stays there.
+inline void link_repository_data(const fs::path& work) {
+    const fs::path repository = fs::current_path();
+    for (const char* folder : {"Data", "Shaders", "Assets"}) {
+        fs::create_directory_symlink(repository / folder, work / folder);
+    }
 }
 
 // The log's ERROR lines, one a line; empty when there are none.

@@ -441,9 +441,9 @@ def grass_top():
 
 
 def tiles():
-    """The tile maps' sheet, 4 x 4 cells of 32 pixels, cell 0 at the top left: grass over earth, earth, earth
-    with stones, rock; a plank's left end, middle and right end, earth under a ledge; the rest stone variants.
-    Every cell runs to its edges, so neighbours never show through."""
+    """The tile maps' sheet, 4 x 4 cells of 32 pixels, cell 0 at the top left. Row 0 grass over earth, rows 1 and 2
+    earth (cells 6 and 9 with stones), row 3 a plank's left end, middle and right end, and rock. Cells that lie
+    side by side in a map lie side by side here too, so the filtering at a cell's edge meets its own kind."""
     cell = 32
     c = Canvas(4 * cell, 4 * cell, (126, 78, 48, 255))
 
@@ -461,11 +461,6 @@ def tiles():
         c.rect(x0, y0 + 9, x0 + cell, y0 + 14, (60, 120, 52, 255))
         c.rect(x0, y0, x0 + cell, y0 + 3, (132, 200, 96, 255))
 
-    def stone(x0, y0, seed):
-        c.rect(x0, y0, x0 + cell, y0 + cell, (92, 84, 104, 255))
-        colour = mix((128, 118, 140, 255), (106, 98, 122, 255), noise(seed, 0, 11))
-        c.rect(x0 + 2, y0 + 2, x0 + cell - 2, y0 + cell - 2, colour, radius=4)
-
     def plank(x0, y0, left, right):
         """Clear, with the plank across its middle; only the ends are rounded."""
         for y in range(y0, y0 + cell):
@@ -477,17 +472,16 @@ def tiles():
         c.rect(inner_left, y0 + 10, inner_right, y0 + 22, (196, 140, 80, 255))
         c.rect(inner_left, y0 + 17, inner_right, y0 + 22, (150, 100, 54, 255))
 
-    earth(0, 0, [], 3)
-    grass(0, 0)
-    earth(cell, 0, [], 3)
-    earth(2 * cell, 0, [(10, 12, 5), (24, 24, 4)], 5)
-    stone(3 * cell, 0, 1)
-    plank(0, cell, True, False)
-    plank(cell, cell, False, False)
-    plank(2 * cell, cell, False, True)
-    earth(3 * cell, cell, [(16, 20, 6)], 7)
-    for i in range(8):
-        stone((i % 4) * cell, (2 + i // 4) * cell, i + 2)
+    for column in range(4):
+        earth(column * cell, 0, [], 3)
+        grass(column * cell, 0)
+        earth(column * cell, cell, [(10, 12, 5), (24, 24, 4)] if column == 2 else [], 3)
+        earth(column * cell, 2 * cell, [(16, 20, 6)] if column == 1 else [], 3)
+    plank(0, 3 * cell, True, False)
+    plank(cell, 3 * cell, False, False)
+    plank(2 * cell, 3 * cell, False, True)
+    c.rect(3 * cell, 3 * cell, 4 * cell, 4 * cell, (92, 84, 104, 255))
+    c.rect(3 * cell + 2, 3 * cell + 2, 4 * cell - 2, 4 * cell - 2, (118, 108, 130, 255), radius=4)
     return c
 
 

@@ -6,6 +6,23 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The rename itself is on disk only once the folder is; a folder that cannot be synced changes nothing.
+void sync_folder_of(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+} // namespace
+
 bool write_file_atomic(const std::string& path, const std::string& contents, std::string& error) {
     const std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -13,7 +30,9 @@ bool write_file_atomic(const std::string& path, const std::string& contents, std
         error = "cannot open '" + temporary + "': " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    // On disk before the rename: otherwise a power loss can leave the new name over an empty file.
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size() &&
+                         std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     std::error_code fsError;
@@ -28,5 +47,6 @@ bool write_file_atomic(const std::string& path, const std::string& contents, std
         std::filesystem::remove(temporary, fsError);
         return false;
     }
+    sync_folder_of(path);
     return true;
 }

@@ -1,5 +1,6 @@
 // Whole-or-nothing file writes: the text goes to "<path>.tmp" beside the target, which is renamed over the
-// target only when every write and the close succeeded. On failure the old file stays as it was.
+// target only when every write, the flush to disk and the close succeeded; the folder is flushed after the
+// rename. On failure the old file stays as it was.
 #pragma once
 
 #include <string>

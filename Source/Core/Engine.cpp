@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
+#include "Editor/CommandParser.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr float MAX_FRAME_TIME = 0.05f;   // seconds: a slower frame slows the game instead of jumping
+constexpr float MAX_FRAME_WAIT = 1.0f;    // seconds: the slowest cap, 1 frame a second
 constexpr float GAME_FOV = 0.2617994f;    // 15 degrees
 const std::string CURSOR_PATH = "Assets/Textures/UI_Concepts_GreenCursor_32by32.png";
 
@@ -71,7 +73,8 @@ bool Engine::init() {
     InputMgr::get_instance().attach_window(window.get_handle());
     // 9. Editor: Dear ImGui, its windows and tools; it starts hidden.
     LevelEditor::get_instance().init();
-    // 10. Console commands: CommandParser::register_commands runs here.
+    // 10. Console commands.
+    CommandParser::get_instance().register_commands();
     // 11. Input logger: idle, its timer on the engine's clock, recording (when enabled) to the save folder.
     InputLogger::get_instance().set_up(g_saveFolder + "InputLog.macro", [this] { return read_clock(); });
     // 12. Cameras.
@@ -157,8 +160,9 @@ float Engine::measure_frame(const Clock& clock, double& previous, float maxFrame
     if (dt > MAX_FRAME_TIME) {
         dt = MAX_FRAME_TIME;
     }
-    const float frame = 1.0f / maxFrameRate;
-    if (maxFrameRate > 0.0f && std::isfinite(maxFrameRate) && std::isfinite(frame)) {
+    const float wait = 1.0f / maxFrameRate;
+    const float frame = std::min(wait, MAX_FRAME_WAIT);
+    if (maxFrameRate > 0.0f && std::isfinite(maxFrameRate) && std::isfinite(wait)) {
         while (dt < frame) {
             now = clock();
             dt = static_cast<float>(now - previous);
@@ -166,6 +170,14 @@ float Engine::measure_frame(const Clock& clock, double& previous, float maxFrame
     }
     previous = now;
     return dt;
+}
+
+void Engine::set_max_frame_rate(float rate) {
+    if (std::isfinite(rate) && rate > 0.0f && rate < 1.0f / MAX_FRAME_WAIT) {
+        LOG_WARNING("Frame rate cap ", rate, " refused: below 1 frame a second; the cap stays ", m_maxFrameRate);
+        return;
+    }
+    m_maxFrameRate = rate;
 }
 
 double Engine::read_clock() const { return m_clock ? m_clock() : glfwGetTime(); }
@@ -292,7 +304,7 @@ void Engine::shutdown() {
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
         space->shutdown();
     }
-    // Console commands: every command is deleted and the CommandParser's list emptied here.
+    CommandParser::get_instance().delete_commands();
     InputLogger::get_instance().shutdown();
     if (m_cursor) {
         glfwDestroyCursor(m_cursor);

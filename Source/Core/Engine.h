@@ -31,8 +31,12 @@ public:
     void shutdown();
 
     // The frame time: seconds since `previous`, clamped to 0.05, then waited out until 1 / maxFrameRate has
-    // passed; a cap of 0, below 0 or not finite means no wait. `previous` becomes the last reading.
+    // passed (at most a second); a cap of 0, below 0 or not finite means no wait. `previous` becomes the last
+    // reading.
     static float measure_frame(const Clock& clock, double& previous, float maxFrameRate);
+    // The cap in frames a second; 0, below 0 or not finite mean none. A cap below 1 (a frame would wait longer
+    // than a second) is refused with a WARNING and the old cap kept.
+    void set_max_frame_rate(float rate);
     // Replaces GLFW's clock in run (tests, benchmarks); empty restores it.
     void set_clock(Clock clock) { m_clock = std::move(clock); }
     // Seconds on the clock run uses (the input logger's timer reads it too).

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -90,6 +91,11 @@ private:
 } // namespace
 
 bool read_text_file(const std::string& path, std::string& text) {
+    // A folder opens as a stream too, and reads as an empty file.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;

@@ -1,5 +1,6 @@
 #include "Core/Utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -35,3 +36,24 @@ std::string to_lower(const std::string& text) {
 }
 
 float random_float() { return std::generate_canonical<float, 24>(g_randomEngine); }
+
+bool is_contained_path(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) {
+        return false;
+    }
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Words separated by single blanks (consecutive blanks give empty words; trailing blanks are dropped).
@@ -17,3 +18,7 @@ extern std::mt19937 g_randomEngine;
 
 // A uniform float in [0, 1) from g_randomEngine.
 float random_float();
+
+// A path that stays below the folder it is taken from: relative (no leading "/" or "\", no drive name such as
+// "C:"), with no ".." among its parts (split at "/" and "\") and no NUL byte.
+bool is_contained_path(std::string_view path);

@@ -37,8 +37,13 @@ struct VisibleRange {
 class ConsoleWindow : public EditorWindow {
 public:
     static constexpr size_t MAX_MESSAGES = 199;
+    // "Console.log" past this size (at start-up or while running) becomes "Console.log.1" and a new one begins.
+    static constexpr long MAX_LOG_BYTES = 16L << 20;
+    // A longer line is cut to this many bytes and marked, in the console and in the file.
+    static constexpr size_t MAX_LINE_BYTES = 64u << 10;
 
-    // Opens "Console.log" in `logFolder` for appending; without it the console works without the file copy.
+    // Opens "Console.log" in `logFolder` for appending (after moving a full one aside); without it the console
+    // works without the file copy.
     ConsoleWindow(glm::vec2 position, glm::vec2 size, std::string shortcut, const std::string& logFolder);
     ~ConsoleWindow() override;
     ConsoleWindow(const ConsoleWindow&) = delete;
@@ -61,10 +66,17 @@ public:
     // The text with every run from "{" up to and including the next "}" left out; an unclosed "{" drops the rest.
     static std::string strip_tags(const std::string& text);
 
+    // The line as kept: cut to MAX_LINE_BYTES with a marker that says how much was left out.
+    static std::string cut_line(const std::string& text);
+
 private:
+    void _open_log();
+    void _write_log(const std::string& text);
     void _draw_messages();
     void _draw_command_field();
 
+    std::string m_logPath;
+    long m_logBytes = 0;   // the size of "Console.log" as written so far
     bool m_showInfo = true;
     bool m_showWarnings = true;
     bool m_showErrors = true;

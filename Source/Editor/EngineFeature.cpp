@@ -1,5 +1,7 @@
 #include "Editor/EngineFeature.h"
 
+#include "Core/Log.h"
+
 std::vector<std::pair<EngineFeature*, bool>> g_engineFeatures;
 
 EngineFeature::EngineFeature(const char* name) : m_name(name), m_index(g_engineFeatures.size()) {
@@ -21,6 +23,14 @@ EngineFeature* EngineFeature::find(const std::string& name) {
         }
     }
     return nullptr;
+}
+
+EngineFeature* EngineFeature::find_or_report(const std::string& name) {
+    EngineFeature* feature = find(name);
+    if (!feature) {
+        LOG_ERROR("Invalid editor feature '", name, "'.");
+    }
+    return feature;
 }
 
 void EngineFeature::enable() {

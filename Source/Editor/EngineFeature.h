@@ -24,6 +24,8 @@ public:
 
     // The first feature of that exact name, or null.
     static EngineFeature* find(const std::string& name);
+    // The same, logging the console's ERROR "Invalid editor feature '<name>'." when there is none.
+    static EngineFeature* find_or_report(const std::string& name);
     // on_enable / on_disable, and the table's flag set to match.
     void enable();
     void disable();

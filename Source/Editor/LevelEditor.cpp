@@ -139,7 +139,7 @@ void LevelEditor::update_frame() {
     // 1. The main menu bar, the keyboard shortcuts and the autosave countdown run here.
     // 2. The open windows, in name order.
     for (const auto& [name, window] : m_windows) {
-        if (window->is_open()) {
+        if (window && window->is_open()) {
             _draw_window(name, *window);
         }
     }

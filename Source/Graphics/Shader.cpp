@@ -49,9 +49,10 @@ Shader::Shader(const std::vector<Stage>& stages) {
 Shader::Shader(Shader&& other) noexcept
     : m_program(std::exchange(other.m_program, 0)), m_linked(std::exchange(other.m_linked, false)),
       m_valid(std::exchange(other.m_valid, false)), m_uniforms(std::move(other.m_uniforms)),
-      m_attributes(std::move(other.m_attributes)) {
+      m_attributes(std::move(other.m_attributes)), m_reported(std::move(other.m_reported)) {
     other.m_uniforms.clear();
     other.m_attributes.clear();
+    other.m_reported.clear();
 }
 
 Shader& Shader::operator=(Shader&& other) noexcept {
@@ -62,8 +63,10 @@ Shader& Shader::operator=(Shader&& other) noexcept {
         m_valid = std::exchange(other.m_valid, false);
         m_uniforms = std::move(other.m_uniforms);
         m_attributes = std::move(other.m_attributes);
+        m_reported = std::move(other.m_reported);
         other.m_uniforms.clear();
         other.m_attributes.clear();
+        other.m_reported.clear();
     }
     return *this;
 }
@@ -78,13 +81,22 @@ void Shader::_release() {
     m_linked = m_valid = false;
     m_uniforms.clear();
     m_attributes.clear();
+    m_reported.clear();
+}
+
+bool Shader::_first_report(std::string_view what) const {
+    return m_reported.emplace(what).second;
 }
 
 void Shader::use() const {
     if (m_program == 0) {
-        LOG_ERROR("The shader program was not created correctly");
+        if (_first_report("use")) {
+            LOG_ERROR("The shader program was not created correctly");
+        }
     } else if (!m_linked) {
-        LOG_ERROR("The shader program was not linked correctly");
+        if (_first_report("use")) {
+            LOG_ERROR("The shader program was not linked correctly");
+        }
     } else {
         glUseProgram(m_program);
     }
@@ -93,7 +105,9 @@ void Shader::use() const {
 int Shader::_uniform(std::string_view name) const {
     const auto it = m_uniforms.find(name);
     if (it == m_uniforms.end()) {
-        LOG_ERROR("Uniform variable \"", name, "\" not found");
+        if (_first_report(std::string("uniform ").append(name))) {
+            LOG_ERROR("Uniform variable \"", name, "\" not found");
+        }
         return -1;
     }
     return it->second;
@@ -146,7 +160,9 @@ void Shader::set_uniform(std::string_view name, const glm::mat4& value) const {
 void Shader::set_attribute(std::string_view name, const glm::vec4& value) const {
     const auto it = m_attributes.find(name);
     if (it == m_attributes.end()) {
-        LOG_ERROR("Attribute variable \"", name, "\" not found");
+        if (_first_report(std::string("attribute ").append(name))) {
+            LOG_ERROR("Attribute variable \"", name, "\" not found");
+        }
         return;
     }
     glVertexAttrib4fv(static_cast<GLuint>(it->second), glm::value_ptr(value));

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,12 +56,15 @@ public:
     const std::map<std::string, int, std::less<>>& get_attributes() const { return m_attributes; }
 
 private:
-    int _uniform(std::string_view name) const;   // -1, with an error line, when unknown
+    int _uniform(std::string_view name) const;   // -1, with an error line (the first time), when unknown
     void _release();
+    // True the first time `what` is reported for this program: a failing draw repeats every frame.
+    bool _first_report(std::string_view what) const;
 
     GLuint m_program = 0;
     bool m_linked = false;
     bool m_valid = false;
     std::map<std::string, int, std::less<>> m_uniforms;     // name -> location; arrays element by element
     std::map<std::string, int, std::less<>> m_attributes;   // name -> location
+    mutable std::set<std::string, std::less<>> m_reported;   // the use and name errors already logged
 };

@@ -161,6 +161,11 @@ void Sprite::set_texture(const std::string& name) {
         m_texture = nullptr;
         return;
     }
+    if (!TextureMgr::is_texture_name(name)) {
+        LOG_ERROR("Texture '", name, "' refused on object '", _owner_name(),
+                  "': texture names are below 'Assets/Textures/' (no '..', absolute path or drive)");
+        return;
+    }
     m_texture = TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params());
     m_textureName = name;
 }

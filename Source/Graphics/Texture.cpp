@@ -5,7 +5,11 @@
 
 #include <stb/stb_image.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 Texture::Texture(int width, int height, const TextureParams& params) : m_width(width), m_height(height) {
@@ -38,16 +42,10 @@ bool Texture::load(const std::string& path, const TextureParams& params) {
     _release();
     m_path = path;
     stbi_set_flip_vertically_on_load(params.m_flip ? 1 : 0);
-    stbi_uc* pixels = nullptr;
-    // Without a window there is no context to upload into (a headless run, or after shutdown).
-    std::FILE* file = Window::get_instance().get_handle() ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (file) {
-        int channels = 0;
-        pixels = stbi_load_from_file(file, &m_width, &m_height, &channels, STBI_rgb_alpha);
-        std::fclose(file);
-    }
+    std::string reason;
+    stbi_uc* pixels = _decode(path, reason);
     if (!pixels) {
-        LOG_ERROR("Failed to load texture \"", path, "\"");
+        LOG_ERROR("Failed to load texture \"", path, "\": ", reason);
         m_width = m_height = 0;
         return false;
     }
@@ -62,6 +60,32 @@ bool Texture::load(const std::string& path, const TextureParams& params) {
     glBindTexture(GL_TEXTURE_2D, 0);
     stbi_image_free(pixels);
     return true;
+}
+
+unsigned char* Texture::_decode(const std::string& path, std::string& reason) {
+    // Without a window there is no context to upload into (a headless run, or after shutdown).
+    if (!Window::get_instance().get_handle()) {
+        reason = "no window to upload it to";
+        return nullptr;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        reason = "it is a folder";
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_file(file, &m_width, &m_height, &channels, STBI_rgb_alpha);
+    std::fclose(file);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        reason = why ? why : "the image cannot be decoded";
+    }
+    return pixels;
 }
 
 void Texture::_release() {

@@ -28,6 +28,8 @@ public:
 
 private:
     void _release();
+    // The RGBA pixels of the image file (freed with stbi_image_free), or null with the reason.
+    unsigned char* _decode(const std::string& path, std::string& reason);
     static void _set_sampling(const TextureParams& params);
 
     GLuint m_id = 0;

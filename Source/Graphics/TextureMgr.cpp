@@ -3,6 +3,8 @@
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Space.h"
+#include "Core/Utils.h"
+#include "Graphics/Window.h"
 
 #include <filesystem>
 #include <fstream>
@@ -52,10 +54,13 @@ Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& p
         return get_default_texture();
     }
     const std::string key = get_key(name);
-    const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
     if (const auto it = m_textures.find(key); it != m_textures.end()) {
         return it->second.get();
     }
+    if (m_failed.count(name)) {
+        return key == DEFAULT_KEY ? nullptr : get_default_texture();
+    }
+    const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
     TextureParams loadParams = params;
     if (path.m_looping) {
         loadParams.m_wrapS = loadParams.m_wrapT = GL_REPEAT;
@@ -63,11 +68,19 @@ Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& p
     if (!_load_texture(path.m_path, key, loadParams)) {
         return m_textures[key].get();
     }
+    // Without a window nothing loads yet; that is no verdict on the file.
+    if (Window::get_instance().get_handle()) {
+        m_failed.insert(name);
+    }
     if (key == DEFAULT_KEY) {
         LOG_ERROR("Couldn't load default texture!");
         return nullptr;
     }
     return get_default_texture();
+}
+
+bool TextureMgr::is_texture_name(const std::string& name) {
+    return is_contained_path(name);
 }
 
 Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_KEY, standard_params()); }
@@ -114,4 +127,7 @@ void TextureMgr::preload_step(Space& gameSpace, Space& hudSpace) {
     }
 }
 
-void TextureMgr::shutdown() { m_textures.clear(); }
+void TextureMgr::shutdown() {
+    m_textures.clear();
+    m_failed.clear();
+}

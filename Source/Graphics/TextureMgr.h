@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class Space;
@@ -24,8 +25,12 @@ public:
     static TextureMgr& get_instance();
     static TextureParams standard_params() { return {}; }
 
-    // Null only when "default" itself cannot be loaded.
+    // Null only when "default" itself cannot be loaded. A name that fails is reported once and gives
+    // "default" from then on. Names from files and scripts must pass is_texture_name first.
     Texture* get_texture(const std::string& name, const TextureParams& params);
+    // A name that stays below "Assets/Textures/": no "..", absolute path or drive name. The engine's own
+    // paths (the preloader's) need no check.
+    static bool is_texture_name(const std::string& name);
     Texture* get_default_texture();
     // True on FAILURE: the new texture replaces the cache entry of `key` only when it loaded.
     bool _load_texture(const std::string& path, const std::string& key, const TextureParams& params);
@@ -55,6 +60,7 @@ private:
     TextureMgr();
 
     std::map<std::string, std::unique_ptr<Texture>> m_textures;   // by key
+    std::set<std::string> m_failed;   // names that could not be loaded
     bool m_preloading = false;
     TexturePreloader m_preloader;
 };

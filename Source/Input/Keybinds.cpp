@@ -3,6 +3,7 @@
 #include "Core/AtomicFile.h"
 #include "Core/JsonReader.h"
 #include "Core/Log.h"
+#include "Core/SaveFolder.h"
 #include "Core/Utils.h"
 
 #include <GLFW/glfw3.h>
@@ -23,6 +24,18 @@ namespace {
 bool file_exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
+}
+
+// Why a file could not be read, as the player can act on it.
+std::string unreadable_because(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return "'" + path + "' is a folder, not a file.";
+    }
+    if (!std::filesystem::exists(path, error)) {
+        return "'" + path + "' does not exist.";
+    }
+    return "'" + path + "' cannot be read.";
 }
 
 } // namespace
@@ -46,7 +59,7 @@ void Keybinds::init_from_files(const std::string& saveFolder) {
 bool Keybinds::_load(const std::string& path) {
     std::string text;
     if (!read_text_file(path, text)) {
-        LOG_ERROR("Failed to open keybindings file.");
+        LOG_ERROR("Failed to open keybindings file. ", unreadable_because(path));
         return false;
     }
     rapidjson::Document document;
@@ -109,6 +122,7 @@ void Keybinds::save_keybinds() {
     std::string error;
     if (!write_file_atomic(g_keybindingsPath, _to_json(), error)) {
         LOG_ERROR("Failed to open keybindings directory to save keybinds. ", error);
+        report_failed_save(g_keybindingsPath, error);
     }
 }
 

@@ -42,3 +42,4 @@
 #include "LuaGlue/Table.h"
 #include "LuaGlue/Usertype.h"
 #include "LuaGlue/Value.h"
+#include "LuaGlue/Watchdog.h"

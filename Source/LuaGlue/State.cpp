@@ -4,6 +4,9 @@
 #include "LuaGlue/Error.h"
 #include "LuaGlue/LazyGlobal.h"
 #include "LuaGlue/ProtectedCall.h"
+#include "LuaGlue/Watchdog.h"
+
+#include <cstdlib>
 
 namespace glue {
 
@@ -28,6 +31,26 @@ constexpr Library kLibraries[] = {
     {Lib::debug, LUA_DBLIBNAME, luaopen_debug},
 };
 
+// realloc with a count of the bytes in use. Lua's shrinking and freeing never fail; growing past the limit
+// does, and Lua then collects garbage and retries before it reports "not enough memory".
+void* allocate(void* memory, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto& counts = *static_cast<detail::Memory*>(memory);
+    const std::size_t held = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        counts.used -= held;
+        return nullptr;
+    }
+    if (newSize > held && counts.limit != 0 && counts.used - held + newSize > counts.limit) {
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown) {
+        counts.used = counts.used - held + newSize;
+    }
+    return grown;
+}
+
 void make_constants(lua_State* L, const detail::LazyGlobal& global) {
     const auto* constants = static_cast<const Constant*>(global.data);
     lua_createtable(L, 0, static_cast<int>(global.size));
@@ -50,7 +73,9 @@ int panic(lua_State* L) {
 
 } // namespace
 
-State::State(Lib libs) : m_L(luaL_newstate()), m_core(std::make_shared<detail::StateCore>()) {
+State::State(Lib libs)
+    : m_memory(std::make_unique<detail::Memory>()), m_L(lua_newstate(allocate, m_memory.get())),
+      m_core(std::make_shared<detail::StateCore>()) {
     if (!m_L) {
         throw Error("not enough memory for a Lua state");
     }
@@ -61,11 +86,12 @@ State::State(Lib libs) : m_L(luaL_newstate()), m_core(std::make_shared<detail::S
 }
 
 State::State(State&& other) noexcept
-    : m_L(std::exchange(other.m_L, nullptr)), m_core(std::move(other.m_core)) {}
+    : m_memory(std::move(other.m_memory)), m_L(std::exchange(other.m_L, nullptr)), m_core(std::move(other.m_core)) {}
 
 State& State::operator=(State&& other) noexcept {
     if (this != &other) {
         close();
+        m_memory = std::move(other.m_memory);
         m_L = std::exchange(other.m_L, nullptr);
         m_core = std::move(other.m_core);
     }
@@ -86,16 +112,26 @@ void State::open(Lib libs) {
             lua_pop(m_L, 1);
         }
     }
+    if (has(libs, Lib::coroutine)) {
+        Watchdog::guard_coroutines(m_L);
+    }
 }
 
 void State::close() {
     if (!m_L) {
         return;
     }
+    Watchdog::forget(m_L);
     // References die first, so the finalisers lua_close runs find them inert instead of touching the state.
     detail::set_core(m_L, nullptr);
     m_core.reset();
     lua_close(std::exchange(m_L, nullptr));
+}
+
+void State::set_memory_limit(std::size_t bytes) {
+    if (m_memory) {
+        m_memory->limit = bytes;
+    }
 }
 
 Result State::run(const std::string& code, const std::string& chunkName) {

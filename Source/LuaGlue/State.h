@@ -15,6 +15,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +62,9 @@ public:
 
     void open(Lib libs);
     void close();
+    // Past `bytes` in use an allocation fails as Lua's own "not enough memory" (0: no limit).
+    void set_memory_limit(std::size_t bytes);
+    std::size_t get_memory_used() const { return m_memory ? m_memory->used : 0; }
     bool is_open() const { return m_L != nullptr; }
     bool busy() const { return m_core && m_core->busy > 0; }
     lua_State* raw() const { return m_L; }
@@ -100,6 +104,7 @@ private:
     // Runs the chunk that loading left on top (or reports the load's failure), with the handler below it.
     Result _run_loaded(int loadStatus);
 
+    std::unique_ptr<detail::Memory> m_memory; // the allocation function's, so it outlives lua_close
     lua_State* m_L = nullptr;
     std::shared_ptr<detail::StateCore> m_core;
 };

@@ -2,6 +2,8 @@
 // its State through a shared pointer; references hold it weakly, so they know once the state is closed.
 #pragma once
 
+#include "LuaGlue/Watchdog.h"
+
 #include <lua.hpp>
 
 #include <cstddef>
@@ -82,6 +84,12 @@ struct LazyGlobal {
     lua_CFunction make = nullptr;    // called with the name, returns the value
 };
 
+// What a state's allocation function counts: the bytes in use and the most it may take (0: no limit).
+struct Memory {
+    std::size_t used = 0;
+    std::size_t limit = 0;
+};
+
 struct StateCore : std::enable_shared_from_this<StateCore> {
     lua_State* L = nullptr;            // the main thread
     int busy = 0;                      // calls from C++ into the state now running
@@ -113,17 +121,20 @@ private:
     int m_top;
 };
 
-// Counts a call from C++ as running and restores the stack when it ends, however it ends.
+// Counts a call from C++ as running (for the state and for the watchdog) and restores the stack when it
+// ends, however it ends.
 class CallScope {
 public:
     explicit CallScope(lua_State* L) : m_L(L), m_top(lua_gettop(L)), m_core(core_of(L)) {
         if (m_core) {
             ++m_core->busy;
         }
+        Watchdog::enter(L);
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
     ~CallScope() {
+        Watchdog::leave();
         lua_settop(m_L, m_top);
         if (m_core) {
             --m_core->busy;

@@ -37,14 +37,21 @@ void LoopbackInjector::deliver() {
     m_delivering = false;
 }
 
-// The key state changes as the event is delivered, as an operating system's does when it processes its queue.
+// The key state changes as the event is delivered, as an operating system's does when it processes its queue;
+// and as the window library does, a press of a key already down arrives as a repeat, a release of a key that
+// is up not at all.
 void LoopbackInjector::_deliver_key(const Injected& event) {
-    if (event.action == GLFW_RELEASE) {
+    const bool held = is_key_held(event.code);
+    if (event.action == GLFW_RELEASE && !held) {
+        return;
+    }
+    const int action = event.action == GLFW_PRESS && held ? GLFW_REPEAT : event.action;
+    if (action == GLFW_RELEASE) {
         m_heldKeys.erase(event.code);
     } else {
         m_heldKeys.insert(event.code);
     }
-    InputMgr::_key_callback(nullptr, event.code, _scancode(event.code), event.action, 0);
+    InputMgr::_key_callback(nullptr, event.code, _scancode(event.code), action, 0);
 }
 
 // GLFW answers only while it runs (there is a window); without one, -1 as for a key without a scan code.

@@ -9,6 +9,8 @@
 #include "Scripting/LuaEnvironment.h"
 #include "Scripting/LuaHandles.h"
 
+#include "LuaGlue/Watchdog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -447,17 +449,24 @@ void Behavior::_remember_properties() {
 void Behavior::tell(const std::string& message) {
     const SafePoint safePoint(m_luaEnvironment);
     const std::shared_ptr<Component> self = _keep_alive();
+    const glue::Watchdog::Label label(m_onMessageReceived.event());
     m_onMessageReceived.dispatch(message);
 }
 
-void Behavior::tell_raw(const std::string& code) {
+void Behavior::tell_raw(const std::string& code) { tell_raw_checked(code); }
+
+bool Behavior::tell_raw_checked(const std::string& code) {
     const SafePoint safePoint(m_luaEnvironment);
-    if (m_lua) {
-        Lua::script(*m_lua, code);
-    }
+    return m_lua && Lua::script(*m_lua, code);
 }
 
 glue::Value Behavior::execute(const std::string& path, std::optional<glue::Table> table) {
+    bool succeeded = false;
+    return execute_checked(path, succeeded, std::move(table));
+}
+
+glue::Value Behavior::execute_checked(const std::string& path, bool& succeeded, std::optional<glue::Table> table) {
+    succeeded = false;
     const SafePoint safePoint(m_luaEnvironment);
     if (!m_lua) {
         LOG_ERROR("No Lua state to call '", path, "' in");
@@ -485,6 +494,7 @@ glue::Value Behavior::execute(const std::string& path, std::optional<glue::Table
         LOG_ERROR(result.text());
         return {};
     }
+    succeeded = true;
     return first;
 }
 
@@ -642,6 +652,7 @@ void Behavior::_dispatch_event(HandlerList<Args...>& list, const Args&... args) 
         return;
     }
     const SafePoint safePoint(m_luaEnvironment);
+    const glue::Watchdog::Label label(list.event());
     try {
         list.dispatch(args...);
     } catch (const glue::Error& error) {

@@ -52,9 +52,14 @@ public:
     void tell(const std::string& message);
     // Runs code in this state; errors are logged.
     void tell_raw(const std::string& code);
+    // The same for the engine's callers: false when the code did not compile or raised an error.
+    bool tell_raw_checked(const std::string& code);
     // Calls the function at `path` ("Table.function", from `table` or the globals) with no arguments and
     // returns its first result; nil (and an ERROR line) when it is missing or fails.
     glue::Value execute(const std::string& path, std::optional<glue::Table> table = std::nullopt);
+    // The same for the engine's callers, which learn whether the call ran without error.
+    glue::Value execute_checked(const std::string& path, bool& succeeded,
+                                std::optional<glue::Table> table = std::nullopt);
     // The state has a global table of that name; otherwise an ERROR line.
     bool _is_valid_table(const std::string& name) const;
 
@@ -83,6 +88,8 @@ private:
     template <class... Args>
     class HandlerList {
     public:
+        explicit HandlerList(const char* event) : m_event(event) {}
+        const char* event() const { return m_event; } // the name a stopped call is reported under
         void add(glue::Function function) {
             m_handlers.push_back({std::move(function), false});
             ++m_live;
@@ -96,6 +103,7 @@ private:
             glue::Function m_function;
             bool m_dropped;
         };
+        const char* m_event;
         std::deque<Handler> m_handlers; // a deque: adding during a call never moves the running handler
         std::size_t m_live = 0;         // handlers not dropped
         int m_depth = 0;                // dispatches running now, nested ones included
@@ -119,12 +127,12 @@ private:
     void _run_extra_scripts();
 
     std::map<std::string, std::string> m_scripts; // attached scripts, each mapped to "base"
-    HandlerList<> m_onPreInit;
-    HandlerList<> m_onInit;
-    HandlerList<> m_onPostInit;
-    HandlerList<double> m_onUpdate; // seconds
-    HandlerList<> m_onShutdown;
-    HandlerList<std::string> m_onMessageReceived;
+    HandlerList<> m_onPreInit{"PreInit"};
+    HandlerList<> m_onInit{"Init"};
+    HandlerList<> m_onPostInit{"PostInit"};
+    HandlerList<double> m_onUpdate{"Update"}; // seconds
+    HandlerList<> m_onShutdown{"Shutdown"};
+    HandlerList<std::string> m_onMessageReceived{"MessageReceived"};
     std::vector<std::pair<int, int>> m_globalListeners; // (id, type) registered with the environment
     LuaEnvironment* m_luaEnvironment;
     std::unique_ptr<glue::State> m_lua; // null until created

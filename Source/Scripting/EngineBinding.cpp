@@ -26,7 +26,7 @@ void Engine::register_types(glue::State& lua) {
         .func("setBGColor",
               [](float r, float g, float b) { Graphics::get_instance().set_background_color({r, g, b}); })
         .func("pauseSpace", [] { return &engine().m_pauseSpace; })
-        .func("setMaxFrameRate", [](float rate) { engine().m_maxFrameRate = rate; })
+        .func("setMaxFrameRate", [](float rate) { engine().set_max_frame_rate(rate); })
         .func("quit", [] { engine().quit(); })
         .func("hudSpace", [] { return &engine().m_hudSpace; })
         .func("fireflySpace", [] { return &engine().m_fireflySpace; })

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 
 #include "LuaGlue/Glue.h"
+#include "LuaGlue/Watchdog.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ std::optional<std::string> _run_protected(Run run, Unexpected unexpected) {
 namespace Lua {
 
 bool script(glue::State& lua, const std::string& code) {
+    const glue::Watchdog::Label label("script");
     const std::optional<std::string> failure = _run_protected([&] { return lua.run(code); }, [&] {
         return "Unexpected error occured in the parsing of the string:\n\n" + code + "\n\nExecution averted.";
     });
@@ -41,6 +43,7 @@ bool script(glue::State& lua, const std::string& code) {
 }
 
 bool script_file(glue::State& lua, const std::string& path) {
+    const glue::Watchdog::Label label("load");
     const std::optional<std::string> failure = _run_protected([&] { return lua.run_file(path); }, [&] {
         return "Unexpected exception occured in parsing script '" + path + "'. Script load aborted.";
     });

@@ -7,6 +7,9 @@
 #include "Scripting/Behavior.h"
 #include "Scripting/Lua.h"
 #include "Scripting/LuaHandles.h"
+#include "Scripting/ScriptSandbox.h"
+
+#include "LuaGlue/Watchdog.h"
 
 #include <glm/glm.hpp>
 
@@ -163,6 +166,7 @@ LuaEnvironment* LuaEnvironment::get_instance() {
 }
 
 LuaEnvironment::LuaEnvironment() : m_lua(GLOBAL_LIBRARIES) {
+    glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
     // The script folder's watcher (hot reload) is built here and polled from InputMgr's cursor-entered
     // event; it comes with hot reload.
     register_types(m_lua);
@@ -181,6 +185,7 @@ LuaEnvironment::~LuaEnvironment() {
 }
 
 void LuaEnvironment::register_types(glue::State& lua) {
+    ScriptSandbox::apply(lua);
     _register_vectors(lua);
     _register_prints(lua);
     _register_lua_functions(lua);
@@ -286,6 +291,7 @@ void LuaEnvironment::send_key_event(int key, int state) {
     if (type < 0) {
         return;
     }
+    const glue::Watchdog::Label label(get_event_names()[type]);
     if (const std::string error = dispatch_list(m_events[type], key, std::nullopt); !error.empty()) {
         LOG_ERROR(error);
     }
@@ -297,6 +303,7 @@ void LuaEnvironment::send_mb_event(int button, int state) {
     if (type < 0) {
         return;
     }
+    const glue::Watchdog::Label label(get_event_names()[type]);
     if (const std::string error = dispatch_list(m_events[type], button, std::nullopt); !error.empty()) {
         LOG_ERROR(error);
     }
@@ -304,6 +311,7 @@ void LuaEnvironment::send_mb_event(int button, int state) {
 }
 
 void LuaEnvironment::send_mouse_move_event(double x, double y) {
+    const glue::Watchdog::Label label(get_event_names()[MOUSE_MOVE]);
     if (const std::string error = dispatch_list(m_events[MOUSE_MOVE], x, y); !error.empty()) {
         LOG_ERROR(error);
     }

@@ -53,8 +53,8 @@ public:
     LuaEnvironment& operator=(const LuaEnvironment&) = delete;
     ~LuaEnvironment();
 
-    // Builds the whole interface into `lua`: vectors, the print functions, the functions written in Lua, then
-    // every binder of the list in list order.
+    // Puts `lua` under the script rules (ScriptSandbox), then builds the whole interface into it: vectors, the
+    // print functions, the functions written in Lua, then every binder of the list in list order.
     static void register_types(glue::State& lua);
 
     // The event names scripts use, indexed by LuaEventType; -1 for a name that is none of them.

@@ -13,14 +13,6 @@ namespace {
 
 using namespace real_program;
 
-// A working directory with the repository's data beside it, so Dear ImGui's settings file lands there.
-void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    for (const char* folder : {"Data", "Shaders", "Assets"}) {
-        fs::create_directory_symlink(repository / folder, work / folder);
-    }
-}
-
 bool has_line(const std::string& log, const std::string& line) {
     return log.find("\n" + line + "\n") != std::string::npos;
 }
@@ -29,9 +21,11 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
-    prepare_working_directory(work.path());
+    link_repository_data(work.path());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
@@ -44,16 +38,17 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
         run_command("xdotool windowfocus --sync " + window + " " + commands, output);
     };
     // "type" takes every word after it as text, so it ends each call. Dear ImGui sees a key only while it is
-    // down at a frame start: Return is held for a moment.
-    const std::string enter = "keydown Return sleep 0.2 keyup Return";
-    send("key grave sleep 0.5 type --delay 60 hello");
+    // down at a frame start: Return is held for a moment. The pauses leave a busy machine's frames time to
+    // open the console and focus its field.
+    const std::string enter = "keydown Return sleep 0.25 keyup Return sleep 0.5";
+    send("key grave sleep 1.5 type --delay 60 hello");
     send(enter);
-    const bool echoed = wait_for_line(log, "\nhello\n", std::chrono::seconds(5));
-    send("mousemove 1500 900 click 1 sleep 0.3 key grave sleep 0.3 type --delay 60 world");
+    const bool echoed = wait_for_line(log, "\nhello\n", std::chrono::seconds(10));
+    send("mousemove 1500 900 click 1 sleep 1 key grave sleep 1 type --delay 60 world");
     send(enter);
-    send("sleep 0.3 key grave sleep 0.5 type --delay 60 again");
+    send("sleep 1 key grave sleep 1.5 type --delay 60 again");
     send(enter);
-    const bool reopened = wait_for_line(log, "\nagain\n", std::chrono::seconds(5));
+    const bool reopened = wait_for_line(log, "\nagain\n", std::chrono::seconds(10));
     kill(pid, SIGTERM);
     wait_for_exit(pid, std::chrono::seconds(10));
 

@@ -134,6 +134,30 @@ TEST_F(ShaderGLTest, UnknownNamesAndMissingProgramsAreReported) {
     EXPECT_EQ(after, before);
 }
 
+TEST_F(ShaderGLTest, DrawErrorsAreLoggedOncePerProgramAndName) {
+    const Shader shader({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
+    Shader unlinked;
+    unlinked.create_program();
+    Shader unlinkedToo;
+    unlinkedToo.create_program();
+    LogCapture frames;
+    for (int frame = 0; frame < 100; ++frame) {
+        unlinked.use();
+        unlinkedToo.use();
+        shader.use();
+        shader.set_uniform("optimisedAway", 1.0f);
+        shader.set_uniform("alsoMissing", 2);
+        shader.set_uniform("optimisedAway", glm::vec2(1.0f));
+    }
+    glUseProgram(0);
+    // Each program once (the second is the console's repeat of the first), each name once.
+    ASSERT_EQ(frames.count(LOG_LEVEL_ERROR), 3u);
+    EXPECT_EQ(frames.console()->get_messages().front().m_repeatCount, 1);
+    EXPECT_TRUE(frames.contains("Uniform variable \"optimisedAway\" not found"));
+    EXPECT_TRUE(frames.contains("Uniform variable \"alsoMissing\" not found"));
+    EXPECT_TRUE(frames.contains("The shader program was not linked correctly"));
+}
+
 TEST_F(ShaderGLTest, MoveAssignmentReleasesTheOldProgramAndEmptiesTheSource) {
     Shader target({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     Shader source({{GL_VERTEX_SHADER, "Shaders/object.vert"}, {GL_FRAGMENT_SHADER, "Shaders/object.frag"}});

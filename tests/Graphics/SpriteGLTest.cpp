@@ -2,10 +2,15 @@
 #include "GLTestContext.h"
 
 #include "Core/Log.h"
+#include "Core/Object.h"
+#include "Core/Transform.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/TextureMgr.h"
 
 #include <rapidjson/document.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -66,7 +71,7 @@ TEST_F(SpriteGLTest, TexturesAreCachedByStemWhateverTheParameters) {
     EXPECT_EQ(textures.get_texture("", other), textures.get_default_texture());
 }
 
-TEST_F(SpriteGLTest, MissingTextureFallsBackEveryTimeAndIsNotCached) {
+TEST_F(SpriteGLTest, MissingTextureFallsBackEveryTimeAndIsReportedOnce) {
     TextureMgr& textures = TextureMgr::get_instance();
     const size_t cached = textures.get_cached_count();
     for (int call = 0; call < 2; ++call) {
@@ -75,8 +80,8 @@ TEST_F(SpriteGLTest, MissingTextureFallsBackEveryTimeAndIsNotCached) {
     }
     EXPECT_EQ(textures.get_cached_count(), cached);
     EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 1u);
-    EXPECT_EQ(log().console()->get_messages().back().m_repeatCount, 1);   // logged on both calls
-    EXPECT_TRUE(log().contains("Failed to load texture \"Assets/Textures/Looping/NoSuchTexture.png\""));
+    EXPECT_EQ(log().console()->get_messages().back().m_repeatCount, 0);   // not again on the second call
+    EXPECT_TRUE(log().contains("Failed to load texture \"Assets/Textures/Looping/NoSuchTexture.png\": No such file"));
 
     Sprite sprite;
     rapidjson::Document document;
@@ -84,6 +89,56 @@ TEST_F(SpriteGLTest, MissingTextureFallsBackEveryTimeAndIsNotCached) {
     sprite.load(document);
     EXPECT_EQ(sprite.get_texture(), textures.get_default_texture());
     EXPECT_EQ(sprite.get_texture_name(), "NoSuchTexture");   // saved back as asked for
+}
+
+TEST_F(SpriteGLTest, FailedTextureSaysWhyOnce) {
+    TempFolder folder;
+    write_file(folder.path() / "not-an-image.png", "plain text");
+    std::filesystem::create_directories(folder.path() / "folder.png");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"not-an-image.png", "unknown image type"},
+        {"folder.png", "it is a folder"},
+    };
+    TextureMgr& textures = TextureMgr::get_instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture caseLog;
+        const std::string path = folder.str() + c.name;
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(textures.get_texture(path, TextureMgr::standard_params()), textures.get_default_texture());
+        }
+        ASSERT_EQ(caseLog.count(LOG_LEVEL_ERROR), 1u);
+        EXPECT_NE(caseLog.lines(LOG_LEVEL_ERROR)[0].find(c.reason), std::string::npos)
+            << caseLog.lines(LOG_LEVEL_ERROR)[0];
+    }
+}
+
+TEST_F(SpriteGLTest, TextureNamesOutsideTheTextureFolderAreRefused) {
+    TempFolder outside;   // a real image planted where no texture name may reach
+    std::filesystem::copy_file(QUADRANTS, outside.path() / "x.png");
+    const std::filesystem::path textures = std::filesystem::absolute("Assets/Textures");
+    const std::string climbing = std::filesystem::relative(outside.path() / "x", textures).string();
+    const std::string names[] = {"../x", climbing, (outside.path() / "x").string(), "/etc/x", "C:x", "c:/x"};
+    auto object = std::make_shared<Object>("Target");
+    object->add_component<Transform>();
+    Sprite& sprite = *object->add_component<Sprite>();
+    sprite.set_texture(std::string(QUADRANTS));
+    Texture* const kept = sprite.get_texture();
+    ASSERT_NE(kept, TextureMgr::get_instance().get_default_texture());
+    const size_t cached = TextureMgr::get_instance().get_cached_count();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        LogCapture caseLog;
+        sprite.set_texture(name);
+        ASSERT_EQ(caseLog.count(LOG_LEVEL_ERROR), 1u);
+        EXPECT_TRUE(caseLog.contains("Texture '" + name + "' refused on object 'Target'"));
+        EXPECT_EQ(sprite.get_texture(), kept);
+        EXPECT_EQ(sprite.get_texture_name(), QUADRANTS);
+        EXPECT_EQ(TextureMgr::get_instance().get_cached_count(), cached);
+    }
 }
 
 TEST_F(SpriteGLTest, LoopingTexturesRepeatEvenWhenClampingWasAsked) {

@@ -302,6 +302,17 @@ TEST_F(InputLoggerTest, RealReleaseLetsGoOfAKeyThePlaybackHolds) {
     frame([&] { EXPECT_TRUE(input.key_released(A)); });
 }
 
+TEST_F(InputLoggerTest, KeysArriveAsTheWindowLibraryWouldHandThem) {
+    // Pressed twice, released twice: the second press is a repeat, the second release nothing at all.
+    play("65 0 1\n65 0 1\n65 0 0\n65 0 0\n66 0 0\n");
+    std::vector<int> actions;
+    input.get_hooks().m_recordKey = [&](int, int, int action) { actions.push_back(action); };
+    frames_until_idle();
+    frame();
+    EXPECT_EQ(actions, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(input.get_keys().size(), 0u);
+}
+
 TEST_F(InputLoggerTest, MissingFileIsIdleAfterOneUpdateAndQueuedEventsStayInFront) {
     LogCapture log;
     logger.start_playback((folder.path() / "nope.macro").string());

@@ -210,6 +210,34 @@ TEST_F(KeybindsTest, UnreadablePlayersFileFallsBackToTheDefaultsAndStays) {
     EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
 }
 
+TEST_F(KeybindsTest, HostilePlayersFileGivesOneErrorAndTheDefaults) {
+    const struct {
+        const char* name;
+        bool folder;          // a folder stands where the file should
+        std::string text;
+        const char* error;    // part of the one ERROR
+    } cases[] = {
+        {"a million brackets", false, std::string(1000000, '['), "nest deeper than"},
+        {"a folder in its place", true, "", "is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder save;
+        if (c.folder) {
+            std::filesystem::create_directory(save.str() + "Keybindings.json");
+        } else {
+            write_file(save.str() + "Keybindings.json", c.text);
+        }
+        LogCapture caseLog;
+        g_keybindings.clear();
+        Keybinds::init_from_files(save.str());
+        EXPECT_EQ(Keybinds::get_key("jump"), 87);
+        ASSERT_EQ(caseLog.count(LOG_LEVEL_ERROR), 1u);
+        EXPECT_NE(caseLog.lines(LOG_LEVEL_ERROR)[0].find(c.error), std::string::npos)
+            << caseLog.lines(LOG_LEVEL_ERROR)[0];
+    }
+}
+
 TEST_F(KeybindsTest, FirstStartWithoutDefaultsWritesNoPlayersFile) {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     TempFolder emptyGame;   // no Data folder here

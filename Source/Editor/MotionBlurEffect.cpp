@@ -1,0 +1,32 @@
+#include "Editor/MotionBlurEffect.h"
+
+#include "Core/Log.h"
+#include "Editor/ConsoleArguments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+float MotionBlurEffect::to_amount(float value) {
+    // A full 100 would never fade: the largest float below it.
+    return std::clamp(value, 0.0f, std::nextafter(100.0f, 0.0f));
+}
+
+void MotionBlurEffect::operator()(Arguments arguments) {
+    if (arguments.size() != 1) {
+        // The post effects' m_motionBlurEnabled is flipped here.
+        return;
+    }
+    const std::optional<float> amount = read_float_argument(arguments[0]);
+    if (!amount) {
+        usage_error();
+        return;
+    }
+    // The post effects take m_motionBlurEnabled = true and m_motionBlurAmount = to_amount(*amount) here.
+}
+
+void MotionBlurEffect::help() const {
+    LOG_INFO("Motion blur");
+    LOG_INFO("default amount is 85.0");
+    LOG_INFO("calling with no arguments will toggle");
+}

@@ -1,0 +1,80 @@
+// Watchdog: stops a call from C++ into Lua that runs longer than a limit. Every call (CallScope) marks itself
+// in a few relaxed atomics, which is all it costs; a background thread looks at them a few times per limit and,
+// once the same call has run past the limit, sets a count hook on the states of that call (lua_sethook may be
+// called from another thread). The hook raises a Lua error at the script's next instruction; the hooks go
+// when the outermost call ends. Coroutines count as calls of their own (guard_coroutines). Loops inside a C
+// function (a pattern match) are out of its reach.
+#pragma once
+
+#include <lua.hpp>
+
+#include <atomic>
+#include <chrono>
+
+namespace glue {
+
+class Watchdog {
+public:
+    static constexpr int kMaxDepth = 32; // nested calls tracked; deeper ones are stopped with their caller
+
+    // Zero turns the watchdog off; it starts its thread the first time a limit is set.
+    static void set_limit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds get_limit();
+    // Forgets `L` before it is closed (its hook, if it has one).
+    static void forget(lua_State* L);
+    // Replaces coroutine.resume and coroutine.wrap of a state whose coroutine library is open, so that a
+    // coroutine counts as a call of its own and is stopped like one.
+    static void guard_coroutines(lua_State* L);
+
+    // A call's part, on the main thread: enter when a call into L starts, leave when it ends.
+    static void enter(lua_State* L) noexcept {
+        const int depth = s_depth.load(std::memory_order_relaxed);
+        if (depth == 0) {
+            s_epoch.store(s_epoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
+        if (depth < kMaxDepth) {
+            s_stack[depth].store(L, std::memory_order_relaxed);
+        }
+        s_depth.store(depth + 1, std::memory_order_release);
+    }
+    static void leave() noexcept {
+        const int depth = s_depth.load(std::memory_order_relaxed) - 1;
+        s_depth.store(depth, std::memory_order_release);
+        if (depth == 0 && s_armed.load(std::memory_order_relaxed)) {
+            _disarm();
+        }
+    }
+
+    static bool is_armed() noexcept { return s_armed.load(std::memory_order_relaxed); }
+
+    // Names what runs ("Update") in the error of a stopped call, for as long as it lives. `what` must outlive
+    // it (a string literal).
+    class Label {
+    public:
+        explicit Label(const char* what) noexcept : m_previous(s_label.load(std::memory_order_relaxed)) {
+            s_label.store(what, std::memory_order_relaxed);
+        }
+        Label(const Label&) = delete;
+        Label& operator=(const Label&) = delete;
+        ~Label() { s_label.store(m_previous, std::memory_order_relaxed); }
+
+    private:
+        const char* m_previous;
+    };
+
+private:
+    friend struct WatchdogThread;
+    static void _disarm();
+    static int _resume(lua_State* L);
+    static int _wrap(lua_State* L);
+    static int _wrapped_call(lua_State* L);
+    static void _hook(lua_State* L, lua_Debug* info);
+
+    static inline std::atomic<int> s_depth{0};
+    static inline std::atomic<unsigned> s_epoch{0}; // counts outermost calls
+    static inline std::atomic<lua_State*> s_stack[kMaxDepth] = {};
+    static inline std::atomic<const char*> s_label{nullptr};
+    static inline std::atomic<bool> s_armed{false}; // hooks are set on the states of the running call
+};
+
+} // namespace glue

@@ -1,0 +1,22 @@
+// ScriptSandbox: what a script from a level may reach. Scripts come with levels that others make, so a state
+// keeps its libraries but loses what reaches the machine: no io.popen and no native loading; files only in the
+// game's working folder and the save folder; "require" only of Lua files in the script folder; "load",
+// "loadfile" and "dofile" only of text. Every state gets a memory limit, and calls into scripts a time limit.
+#pragma once
+
+#include "LuaGlue/State.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+class ScriptSandbox {
+public:
+    static constexpr std::size_t MEMORY_LIMIT = 64u << 20; // bytes per state
+    static constexpr std::chrono::milliseconds CALL_LIMIT{5000}; // one event call, or loading one script
+
+    // Applies the rules to a state whose libraries are open.
+    static void apply(glue::State& lua);
+    // Why a script may not open `path`; empty when it may.
+    static std::string refusal(const std::string& path);
+};
