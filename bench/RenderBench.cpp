@@ -3,6 +3,8 @@
 // per sprite must not grow much with the level's size. CPU is the
 // main thread's time (a software driver rasterises on threads of its own). Needs a display: run it with
 // scripts/xvfb.sh build/bench_RenderBench from the repository folder.
+#include "BenchEngine.h"
+
 #include "Core/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
@@ -50,15 +52,10 @@ void fill_game_space(int count) {
 
 bool start_engine() {
     static const bool started = [] {
-        Engine& engine = Engine::get_instance();
-        if (!engine.init()) {
+        if (!start_engine_past_loading_screen()) {
             return false;
         }
-        // Past the loading screen, so that every frame is an ordinary one.
-        engine.m_dt = 1.0f / 60.0f;
-        while (TextureMgr::get_instance().is_preloading()) {
-            engine.update();
-        }
+        Engine& engine = Engine::get_instance();
         // The driver builds its shader variants and grows its buffers on first use: not part of any measured
         // frame.
         fill_game_space(8000);

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -118,8 +120,24 @@ private:
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 
+// Programs on one display take each other's keyboard focus and cover each other's pixels: a test that runs
+// one holds the display until the test's process ends, so such tests run one at a time even in parallel runs.
+inline void hold_display() {
+    static const int lock = [] {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/quillmoor-display-" + std::string(display ? display : "none") + ".lock";
+        const int fd = open(name.c_str(), O_CREAT | O_RDWR, 0666);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+        }
+        return fd;
+    }();
+    (void)lock;
+}
+
 // The program, started in `work` with its save folder below `home`; its leaks are not the test's business.
 inline pid_t start_program(const fs::path& work, const fs::path& home) {
+    hold_display();
     std::vector<std::string> variables = {"HOME=" + home.string(),
                                           "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
                                           "ASAN_OPTIONS=detect_leaks=0"};
@@ -243,6 +261,17 @@ struct Screenshot {
         return {p[0], p[1], p[2]};
     }
 };
+
+inline Screenshot grab_screen();
+
+// The screen a moment after `window` was raised above every other: programs started beside this one on the
+// same display cannot cover it.
+inline Screenshot grab_screen_above(const std::string& window) {
+    std::string output;
+    run_command("xdotool windowraise " + window, output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return grab_screen();
+}
 
 // Reads the screen of $DISPLAY through xwd (a 32-bit TrueColor dump is all Xvfb gives at depth 24).
 inline Screenshot grab_screen() {

@@ -502,6 +502,17 @@ def sign_controls():
     return c
 
 
+def spark():
+    """One particle of a fire: a soft warm dot, white at the heart, fading out to its edge."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+            if d < 1:
+                c.blend(x, y, mix((255, 250, 220, 255), (255, 150, 40, 255), d), (1 - d) ** 1.5)
+    return c
+
+
 def text_panel(lines, width, height, background=None):
     """Lines of (text, scale, colour), centred one under the other."""
     c = Canvas(width, height)
@@ -536,7 +547,8 @@ def game_textures(folder):
     sprites = {
         "Player.png": player, "Crate.png": crate, "Platform.png": platform, "Trampoline.png": trampoline,
         "Spikes.png": spikes, "Goal.png": goal, "Hill.png": hill, "Cloud.png": cloud,
-        "Sign_Controls.png": sign_controls, "Tiles.png": tiles, "UI_Paused.png": paused_panel, "UI_TheEnd.png": end_panel,
+        "Sign_Controls.png": sign_controls, "Spark.png": spark, "Tiles.png": tiles, "UI_Paused.png": paused_panel,
+        "UI_TheEnd.png": end_panel,
         "UI_PressAnyKey.png": press_any_key, "UI_Loading.png": loading_label,
         os.path.join("Looping", "Ground.png"): ground, os.path.join("Looping", "Rock.png"): rock,
         os.path.join("Looping", "GrassTop.png"): grass_top,

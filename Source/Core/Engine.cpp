@@ -11,6 +11,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/PostEffectChain.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
@@ -80,7 +81,8 @@ bool Engine::init() {
     // 12. Cameras.
     create_cameras();
     _install_camera_seam();
-    // 13. Post effects: register_post_process_effects on the post-process settings runs here.
+    // 13. Post effects.
+    register_post_process_effects();
     // 14. Background colour.
     Graphics::get_instance().set_background_color(glm::vec3(238.0f, 177.0f, 120.0f) / 255.0f);
     // 15. Audio: AudioMgr starts FMOD Studio, then reads the banks and events of "Assets/Audio/GUIDs.txt".
@@ -277,7 +279,8 @@ void Engine::draw() {
     Camera::set_current(1);
     m_fireflySpace.draw();
     Camera::set_current(0);
-    // 3. Post effects: Graphics::apply_post_effects over the game world and the firefly layer runs here.
+    // 3. Post effects over the game world and the firefly layer.
+    graphics.apply_post_effects({});
     // 4. The interface, not post-processed.
     Camera::set_current(1);
     m_hudSpace.draw();
@@ -312,6 +315,7 @@ void Engine::shutdown() {
     }
     // The input device asks the window about keys: it must not outlive it.
     InputMgr::get_instance().set_device(nullptr);
+    release_post_process_effects();
     SpriteText::release_fonts();
     Graphics::get_instance().shutdown();
     TextureMgr::get_instance().shutdown();

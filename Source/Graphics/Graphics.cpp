@@ -1,6 +1,8 @@
 #include "Graphics/Graphics.h"
 
 #include "Core/Transform.h"
+#include "Editor/LevelEditor.h"
+#include "Graphics/PostEffectChain.h"
 #include "Graphics/Font.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Window.h"
@@ -8,7 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,8 @@ void Graphics::shutdown() {
     m_textShader = Shader();
     m_blurShader = Shader();
     m_finalShader = Shader();
+    m_lightShader = Shader();
+    clear_post_effects();
     m_tilemapShader = Shader();
     m_currentObjectShader = &m_objectShader;
     m_mainFramebuffer.release();
@@ -67,7 +73,9 @@ void Graphics::shutdown() {
 
 void Graphics::load_shaders() {
     m_objectShader = build({{GL_VERTEX_SHADER, "Shaders/object.vert"}, {GL_FRAGMENT_SHADER, "Shaders/object.frag"}});
-    // Lighting: the "light" program joins here with the lighting pass.
+    m_lightShader = build({{GL_VERTEX_SHADER, "Shaders/light.vert"},
+                           {GL_GEOMETRY_SHADER, "Shaders/light.geom"},
+                           {GL_FRAGMENT_SHADER, "Shaders/light.frag"}});
     m_textShader = build({{GL_VERTEX_SHADER, "Shaders/Text.vert"}, {GL_FRAGMENT_SHADER, "Shaders/Text.frag"}});
     m_blurShader =
         build({{GL_VERTEX_SHADER, "Shaders/post-process.vert"}, {GL_FRAGMENT_SHADER, "Shaders/blur.frag"}});
@@ -78,7 +86,126 @@ void Graphics::load_shaders() {
     }
     m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     m_currentObjectShader = &m_objectShader;
-    // Post effects: each effect's program is rebuilt here with the post-effect chain.
+    for (PostEffect& effect : m_postEffects) {
+        effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
+                                 {GL_FRAGMENT_SHADER, "Shaders/" + effect.m_fragmentFile}});
+    }
+}
+
+int Graphics::add_post_effect(const std::string& fragment, const char* vertex,
+                              PostEffect::UniformFunction setUniforms) {
+    PostEffect effect;
+    effect.m_vertexFile = vertex ? vertex : "post-process.vert";
+    effect.m_fragmentFile = fragment;
+    effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
+                             {GL_FRAGMENT_SHADER, "Shaders/" + effect.m_fragmentFile}});
+    if (!effect.m_shader.is_valid()) {
+        return -1;
+    }
+    effect.m_setUniforms = std::move(setUniforms);
+    m_postEffects.push_back(std::move(effect));
+    return static_cast<int>(m_postEffects.size()) - 1;
+}
+
+void Graphics::clear_post_effects() {
+    m_postEffects.clear();
+    m_trailEffect = -1;
+    m_trailFramebuffer.release();
+    m_trailPrimed = false;
+}
+
+void Graphics::apply_post_effects(const std::vector<int>& indices) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const PostPassPlan plan = plan_post_passes(m_postEffects, indices, g_blurLevel);
+    // Each pass replaces its target's picture; only the trail pass blends, and it sets its own function.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    std::array<GLint, 4> blendFunction{};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunction[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendFunction[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunction[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunction[3]);
+    glDisable(GL_BLEND);
+    const bool trail = get_post_process_settings().m_motionBlurEnabled;
+    bool trailRan = false;
+    Framebuffer* source = &m_mainFramebuffer;
+    Framebuffer* target = &m_postFramebuffer;
+    for (const PostPass& pass : plan.m_passes) {
+        target->bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (pass.m_effect < 0) {
+            m_blurShader.use();
+            m_blurShader.set_uniform("horizontal", pass.m_horizontal);
+            _run_pass(*source);
+        } else {
+            PostEffect& effect = m_postEffects[static_cast<size_t>(pass.m_effect)];
+            effect.m_shader.use();
+            if (effect.m_setUniforms) {
+                effect.m_setUniforms(effect.m_shader);
+            }
+            if (trail && pass.m_effect == m_trailEffect) {
+                _run_trail_pass(*source, *target);
+                trailRan = true;
+            } else {
+                _run_pass(*source);
+            }
+        }
+        std::swap(source, target);
+    }
+    m_trailPrimed = trailRan;
+    if (plan.m_copyBack) {
+        m_mainFramebuffer.bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_finalShader.use();
+        _run_pass(*source);
+    }
+    glBlendFuncSeparate(static_cast<GLenum>(blendFunction[0]), static_cast<GLenum>(blendFunction[1]),
+                        static_cast<GLenum>(blendFunction[2]), static_cast<GLenum>(blendFunction[3]));
+    if (blending) {
+        glEnable(GL_BLEND);
+    }
+    glUseProgram(0);
+}
+
+void Graphics::_run_pass(const Framebuffer& source) { _draw_fullscreen(source.get_texture()); }
+
+void Graphics::_draw_fullscreen(const Texture* texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->get_id() : 0);
+    const Mesh& quad = Mesh::fullscreen_quad();
+    glBindVertexArray(quad.get_vertex_array());
+    quad.draw();
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The recoloured frame, whose alpha is the fade's, laid over this pass's result of the previous frame: a
+// moving picture leaves a trail keeping amount / 100 of its strength per frame.
+void Graphics::_run_trail_pass(const Framebuffer& source, Framebuffer& target) {
+    const Texture* picture = source.get_texture();
+    const Texture* kept = m_trailFramebuffer.get_texture();
+    if (!picture) {
+        return;
+    }
+    const int w = picture->get_width();
+    const int h = picture->get_height();
+    if (!kept || kept->get_width() != w || kept->get_height() != h) {
+        m_trailFramebuffer.create(GL_COLOR_ATTACHMENT0, w, h, render_target_params());
+        m_trailFramebuffer.set_label("Trail Framebuffer");
+        m_trailPrimed = false;
+    }
+    // The first frame of a trail starts from the picture itself, not from black.
+    if (!m_trailPrimed) {
+        glBlitNamedFramebuffer(source.get_id(), m_trailFramebuffer.get_id(), 0, 0, w, h, 0, 0, w, h,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    m_trailFramebuffer.bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _run_pass(source);
+    glDisable(GL_BLEND);
+    glBlitNamedFramebuffer(m_trailFramebuffer.get_id(), target.get_id(), 0, 0, w, h, 0, 0, w, h,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    target.bind();
 }
 
 const Shader& Graphics::get_tilemap_shader() {
@@ -94,12 +221,7 @@ void Graphics::create_framebuffers() {
         return;
     }
     const Window& window = Window::get_instance();
-    TextureParams params;
-    params.m_internalFormat = GL_RGB;
-    params.m_format = GL_RGBA;
-    params.m_type = GL_UNSIGNED_BYTE;
-    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
-    params.m_minFilter = params.m_magFilter = GL_LINEAR;
+    const TextureParams params = render_target_params();
     m_mainFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
     m_mainFramebuffer.set_label("Main Framebuffer");
     m_postFramebuffer.create(GL_COLOR_ATTACHMENT0, window.get_width(), window.get_height(), params);
@@ -122,6 +244,11 @@ glm::ivec3 Graphics::get_blend_row(int row) {
 void Graphics::draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
                          const glm::vec4& color, int row, int flipX, int flipY) {
     _draw(transform ? transform->get_matrix() : IDENTITY, mesh, texture, useColor, color, row, flipX, flipY);
+}
+
+void Graphics::draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+                         const glm::vec4& color, int row, int flipX, int flipY) {
+    _draw(model, mesh, texture, useColor, color, row, flipX, flipY);
 }
 
 void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
@@ -181,13 +308,7 @@ void Graphics::draw_rect_outline(const Transform* transform, const glm::vec4& co
 
 void Graphics::draw_fullscreen_texture(const Texture* texture) {
     m_finalShader.use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->get_id() : 0);
-    const Mesh& quad = Mesh::fullscreen_quad();
-    glBindVertexArray(quad.get_vertex_array());
-    quad.draw();
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    _draw_fullscreen(texture);
 }
 
 void Graphics::draw_text(const Font& font, const std::string& text, const Transform* transform,

@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Framebuffer.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/PostEffect.h"
 #include "Graphics/Shader.h"
 
 #include <glm/glm.hpp>
@@ -65,6 +66,9 @@ public:
     // 1 texture only, 2 texture + colour, 3 texture x colour.
     void draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
                    const glm::vec4& color, int row, int flipX, int flipY);
+    // The same with a world matrix of the caller's (particles keep no Transform).
+    void draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
+                   const glm::vec4& color, int row, int flipX, int flipY);
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);
@@ -79,6 +83,18 @@ public:
     // One line of text in the font's pixel units, placed by the transform (null: the identity), from its
     // origin along its x axis; nothing without a current camera or with a font that failed to load.
     void draw_text(const Font& font, const std::string& text, const Transform* transform, const glm::vec3& color);
+
+    // Builds "Shaders/" + vertex ("post-process.vert" when null) and "Shaders/" + fragment; a valid program
+    // joins the list enabled and its index comes back, otherwise nothing joins and -1 comes back.
+    int add_post_effect(const std::string& fragment, const char* vertex, PostEffect::UniformFunction setUniforms);
+    std::vector<PostEffect>& get_post_effects() { return m_postEffects; }
+    void clear_post_effects();
+    // The passes of `indices` (every enabled one when empty) and the blur over the main target's picture,
+    // which is back in the main target afterwards. Blending is off during the chain and restored after.
+    void apply_post_effects(const std::vector<int>& indices);
+    // The pass whose result the motion-blur fade keeps from frame to frame (the recolour pass).
+    void set_trail_effect(int index) { m_trailEffect = index; }
+    Framebuffer& get_trail_framebuffer() { return m_trailFramebuffer; }
 
     // Debug shapes, drawn at once; queue them with queue_debug_draw to draw them after the interface.
     void debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color);
@@ -111,6 +127,8 @@ public:
     // The lighting pass stands its own program in for the object program and draws transforms only.
     Shader* get_current_object_shader() const { return m_currentObjectShader; }
     void set_current_object_shader(Shader* shader) { m_currentObjectShader = shader; }
+    void restore_object_shader() { m_currentObjectShader = &m_objectShader; }
+    Shader& get_light_shader() { return m_lightShader; }
     void set_suppress_mesh_draw(bool suppress) { m_suppressMeshDraw = suppress; }
     bool get_suppress_mesh_draw() const { return m_suppressMeshDraw; }
 
@@ -127,14 +145,23 @@ private:
     void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                const glm::vec4& color, int row, int flipX, int flipY);
     void _on_camera_changed(Camera* camera);
+    // Draws the full-screen quad with the source's picture on unit 0, with whatever program is current.
+    void _run_pass(const Framebuffer& source);
+    void _draw_fullscreen(const Texture* texture);
+    void _run_trail_pass(const Framebuffer& source, Framebuffer& target);
 
     glm::vec3 m_backgroundColor{0.0f};
     bool m_suppressMeshDraw = false;
     Shader m_objectShader;
+    Shader m_lightShader;
     Shader* m_currentObjectShader = &m_objectShader;
     Shader m_textShader;
     Shader m_blurShader;
     Shader m_finalShader;
+    std::vector<PostEffect> m_postEffects;   // in registration order
+    int m_trailEffect = -1;
+    Framebuffer m_trailFramebuffer;   // the trail pass's result of the previous frame, while motion blur is on
+    bool m_trailPrimed = false;       // the trail holds last frame's picture at the window's size
     Shader m_tilemapShader;          // empty until a tile map first draws
     Framebuffer m_mainFramebuffer;   // the frame is drawn here
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong

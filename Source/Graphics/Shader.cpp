@@ -157,6 +157,33 @@ void Shader::set_uniform(std::string_view name, const glm::mat4& value) const {
     }
 }
 
+void Shader::set_uniform_array(std::string_view first, const float* values, int count) const {
+    if (count <= 0) {
+        return;
+    }
+    if (const int location = _uniform(first); location >= 0) {
+        glUniform1fv(location, count, values);
+    }
+}
+
+void Shader::set_uniform_array(std::string_view first, const glm::vec2* values, int count) const {
+    if (count <= 0) {
+        return;
+    }
+    if (const int location = _uniform(first); location >= 0) {
+        glUniform2fv(location, count, &values->x);
+    }
+}
+
+void Shader::set_uniform_array(std::string_view first, const glm::vec4* values, int count) const {
+    if (count <= 0) {
+        return;
+    }
+    if (const int location = _uniform(first); location >= 0) {
+        glUniform4fv(location, count, &values->x);
+    }
+}
+
 void Shader::set_attribute(std::string_view name, const glm::vec4& value) const {
     const auto it = m_attributes.find(name);
     if (it == m_attributes.end()) {

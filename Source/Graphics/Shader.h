@@ -38,6 +38,11 @@ public:
     void set_uniform(std::string_view name, const glm::vec4& value) const;
     void set_uniform(std::string_view name, const glm::ivec2& value) const;
     void set_uniform(std::string_view name, const glm::mat4& value) const;
+    // `count` consecutive array elements from the element named `first` on ("glowPos[0]"), in one call;
+    // nothing for a count of 0 or less.
+    void set_uniform_array(std::string_view first, const float* values, int count) const;
+    void set_uniform_array(std::string_view first, const glm::vec2* values, int count) const;
+    void set_uniform_array(std::string_view first, const glm::vec4* values, int count) const;
     // The constant value of a vertex attribute that no enabled buffer supplies.
     void set_attribute(std::string_view name, const glm::vec4& value) const;
 

@@ -14,3 +14,14 @@ struct TextureParams {
     GLenum m_minFilter = GL_LINEAR;
     GLenum m_magFilter = GL_LINEAR;
 };
+
+// A window-sized colour target: RGB kept, filled from RGBA bytes, clamped and linearly filtered.
+inline TextureParams render_target_params() {
+    TextureParams params;
+    params.m_internalFormat = GL_RGB;
+    params.m_format = GL_RGBA;
+    params.m_type = GL_UNSIGNED_BYTE;
+    params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
+    params.m_minFilter = params.m_magFilter = GL_LINEAR;
+    return params;
+}

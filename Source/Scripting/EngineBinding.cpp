@@ -1,8 +1,9 @@
-// The Lua table "Engine": plain functions over the engine's camera, cursor, brightness, background colour,
-// frame cap, its four spaces and quitting.
+// The Lua table "Engine": plain functions over the engine's camera, cursor, brightness, the post effects'
+// tint and god rays, background colour, frame cap, its four spaces and quitting.
 #include "Core/Engine.h"
 
 #include "Graphics/Graphics.h"
+#include "Graphics/PostProcessSettings.h"
 #include "Scripting/LuaBinderList.h"
 #include "Scripting/LuaHandles.h"
 
@@ -23,6 +24,14 @@ void Engine::register_types(glue::State& lua) {
         .func("showMouse", [] { engine().show_mouse(); })
         .func("setBrightness", [](float brightness) { engine().m_brightness = brightness; })
         .func("getBrightness", [] { return engine().m_brightness; })
+        .func("setGodrayEnabled",
+              [](bool enabled) {
+                  if (const int index = get_post_process_settings().m_godrayEffect; index >= 0) {
+                      Graphics::get_instance().get_post_effects().at(static_cast<size_t>(index)).m_enabled = enabled;
+                  }
+              })
+        .func("setShaderColor",
+              [](float r, float g, float b) { get_post_process_settings().m_shaderColor = {r, g, b, 1.0f}; })
         .func("setBGColor",
               [](float r, float g, float b) { Graphics::get_instance().set_background_color({r, g, b}); })
         .func("pauseSpace", [] { return &engine().m_pauseSpace; })

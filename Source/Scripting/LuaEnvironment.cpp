@@ -165,14 +165,16 @@ LuaEnvironment* LuaEnvironment::get_instance() {
     return &instance;
 }
 
-LuaEnvironment::LuaEnvironment() : m_lua(GLOBAL_LIBRARIES) {
+LuaEnvironment::LuaEnvironment() : m_lua(GLOBAL_LIBRARIES), m_watcher(get_script_folder(), true) {
     glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
-    // The script folder's watcher (hot reload) is built here and polled from InputMgr's cursor-entered
-    // event; it comes with hot reload.
     register_types(m_lua);
     // Binders appended later in static initialisation still reach the global state.
     get_lua_binders().set_on_append([this](LuaBinder binder) { binder(m_lua); });
     hook_input();
+    // Hot reload: the cursor entering the window is the one moment the script folder is looked at.
+    m_cursorListener = InputMgr::get_instance().get_cursor_entered().add([this] { m_watcher.poll(); });
+    m_watcher.m_onFileChanged.add(
+        [this](const std::string& path, utils::FileStatus status) { _on_watcher_event(path, status); });
 }
 
 LuaEnvironment::~LuaEnvironment() {
@@ -182,6 +184,31 @@ LuaEnvironment::~LuaEnvironment() {
     hooks.m_keyEvent = nullptr;
     hooks.m_mouseButtonEvent = nullptr;
     hooks.m_mouseMoveEvent = nullptr;
+    InputMgr::get_instance().get_cursor_entered().remove(m_cursorListener);
+}
+
+std::string LuaEnvironment::_script_name_of(const std::string& path) const {
+    const size_t folder = m_watcher.get_directory_text().size();
+    const std::string rest = path.size() > folder ? path.substr(folder) : std::string();
+    return rest.size() < 4 ? rest : rest.substr(0, rest.size() - 4);
+}
+
+void LuaEnvironment::_on_watcher_event(const std::string& path, utils::FileStatus status) {
+    if (status != utils::FileStatus::MODIFIED) {
+        return; // a new script is attached by nobody; an erased one leaves running states alone
+    }
+    LOG_INFO("!!! Script '", path, "' has been modified !!!");
+    const std::string name = _script_name_of(path);
+    std::erase_if(g_behaviors, [](const std::weak_ptr<Behavior>& entry) { return entry.expired(); });
+    // A copy: a rebuild runs scripts, and they may make objects whose Behavior joins the list.
+    const std::vector<std::weak_ptr<Behavior>> behaviors = g_behaviors;
+    for (const std::weak_ptr<Behavior>& entry : behaviors) {
+        const std::shared_ptr<Behavior> behavior = entry.lock();
+        if (behavior && behavior->has_script(name)) {
+            behavior->rebuild();
+        }
+    }
+    release_retired_states();
 }
 
 void LuaEnvironment::register_types(glue::State& lua) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Core/Delegate.h"
+#include "Core/FileWatcher.h"
 #include "Scripting/LuaBinderList.h"
 
 #include "LuaGlue/Function.h"
@@ -90,6 +91,13 @@ public:
     static std::string get_script_path(const std::string& name); // folder + name + ".lua"
 
     glue::State m_lua; // the global state: base, coroutine, string, io and package only
+    // The script folder with its sub-folders, polled whenever the cursor enters the window (hot reload).
+    FileWatcher m_watcher;
+
+    // A changed script: every live Behavior that has it attached is rebuilt. Only MODIFIED counts.
+    void _on_watcher_event(const std::string& path, utils::FileStatus status);
+    // The script name in a watcher path: the folder's text and the last four characters (".lua") cut off.
+    std::string _script_name_of(const std::string& path) const;
 
 private:
     LuaEnvironment();
@@ -100,4 +108,5 @@ private:
 
     std::array<EventList, LUA_EVENT_COUNT> m_events;
     std::vector<std::unique_ptr<glue::State>> m_retired; // closed once no call into them runs
+    int m_cursorListener = -1; // the watcher's poll among InputMgr's cursor-entered listeners
 };

@@ -32,10 +32,10 @@ Counts caption_pixels(const Screenshot& shot) {
 
 // Screenshots until one shows what `wanted` asks for, for a few seconds.
 template <class Wanted>
-Counts wait_for_screen(Wanted wanted) {
+Counts wait_for_screen(const std::string& window, Wanted wanted) {
     Counts counts;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        counts = caption_pixels(grab_screen());
+        counts = caption_pixels(grab_screen_above(window));
         if (wanted(counts)) {
             break;
         }
@@ -61,9 +61,9 @@ TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
 
     const bool ready = wait_for_line(log, "Caption ready", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    const Counts before = wait_for_screen([](const Counts& c) { return c.red > 1000; });
+    const Counts before = wait_for_screen(window, [](const Counts& c) { return c.red > 1000; });
     const bool recoloured = send_until(window, "key c", log, "Caption recoloured to World");
-    const Counts after = wait_for_screen([](const Counts& c) { return c.blue > 1000 && c.red == 0; });
+    const Counts after = wait_for_screen(window, [](const Counts& c) { return c.blue > 1000 && c.red == 0; });
     send_until(window, "key q", log, "Shutting down Engine");
     const int status = wait_for_exit(pid, std::chrono::seconds(30));
     const std::string said = read_file(log);

@@ -1,9 +1,14 @@
 // Sprites and cameras as scripts see them, without a window: a sprite's colour, alpha, flips and the cast to
 // it; the current camera, its position and size. Texture names need GL and are in GraphicsBindingGLTest.
 #include "Core/Engine.h"
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Glow.h"
+#include "Graphics/ParticleEmitter.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PostProcessSettings.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/Window.h"
@@ -170,4 +175,78 @@ TEST_F(CameraBindingTest, NoCurrentCameraIsNil) {
         Camera::set_current(index);
         EXPECT_EQ(lua_eval(m_lua, "Camera.current()"), "nil");
     }
+}
+
+TEST(GraphicsBindingTest, GlowRadiusOffsetColourAndPulse) {
+    LogCapture log;
+    glue::State lua = make_bound_state();
+    auto object = std::make_shared<Object>("Lamp");
+    object->add_component<Transform>();
+    Glow& glow = *object->add_component<Glow>();
+    lua.set("lamp", object.get());
+    ASSERT_TRUE(lua.run(R"(
+        g = Glow.new(lamp:getGlow())
+        g:setRadius(2.5)
+        g:setOffset(vec2.new(1, -1))
+        g:setColor(vec4.new(1, 0.5, 0, 0.75))
+        g:setPulseTime(2)
+        g:setPulseRange(0.5)
+        g:setPulseStrength(0.25)
+    )").ok());
+    EXPECT_EQ(glow.get_radius(), 2.5f);
+    EXPECT_EQ(glow.get_offset(), glm::vec2(1.0f, -1.0f));
+    EXPECT_EQ(glow.get_color(), glm::vec4(1.0f, 0.5f, 0.0f, 0.75f));
+    expect_all(lua, {
+        {"g:getRadius()", "2.5"},
+        {"g:getOffset().y", "-1.0"},
+        {"g:getColor().w", "0.75"},
+        {"g:getPulseTime()", "2.0"},
+        {"g:getPulseRange()", "0.5"},
+        {"g:getPulseStrength()", "0.25"},
+        {"Glow.new(lamp:getTransform())", "nil"},
+        {"g.setEnabled", "nil"},   // the switch and the particle glow stay the editor's
+        {"g.setParticleRadius", "nil"},
+    });
+    ASSERT_TRUE(lua.run("g:setRadius(0/0)").ok());
+    EXPECT_EQ(glow.get_radius(), 2.5f);
+    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+}
+
+// Without a window no pass is registered: the god-ray switch finds index -1 and touches nothing.
+TEST(GraphicsBindingTest, EngineTintAlwaysOpaqueAndGodraysInertWithoutTheirPass) {
+    glue::State lua = make_bound_state();
+    PostProcessSettings& settings = get_post_process_settings();
+    const PostProcessSettings kept = settings;
+    settings.m_shaderColor = {0.1f, 0.1f, 0.1f, 0.2f};
+    ASSERT_TRUE(lua.run("Engine.setShaderColor(1, 0.5, 0.25)").ok());
+    EXPECT_EQ(settings.m_shaderColor, glm::vec4(1.0f, 0.5f, 0.25f, 1.0f));
+    ASSERT_EQ(settings.m_godrayEffect, -1);
+    ASSERT_TRUE(lua.run("Engine.setGodrayEnabled(true)").ok());
+    EXPECT_TRUE(Graphics::get_instance().get_post_effects().empty());
+    settings = kept;
+}
+
+TEST(GraphicsBindingTest, ParticleEmitterColourRateAndBursts) {
+    LogCapture log;
+    glue::State lua = make_bound_state();
+    auto object = std::make_shared<Object>("Torch");
+    object->add_component<Transform>();
+    ParticleEmitter& emitter = *object->add_component<ParticleEmitter>();
+    lua.set("torch", object.get());
+    ASSERT_TRUE(lua.run(R"(
+        e = ParticleEmitter.new(torch:getParticleEmitter())
+        e:setColor(vec4.new(0.5, 0.5, 0.5, 1))
+        e:setRate(4)
+        e:emit(20, 0)
+        e:emit(10, 0/0)
+        e:emit(-5, 1)
+    )").ok());
+    EXPECT_EQ(emitter.get_color(), glm::vec4(glm::vec3(127.0f / 255.0f), 1.0f));
+    EXPECT_EQ(emitter.get_rate(), 4.0f);
+    EXPECT_FLOAT_EQ(emitter.get_emit_timer(), 0.25f);
+    ASSERT_EQ(emitter.get_bursts().size(), 2u);   // the NaN burst refused
+    EXPECT_EQ(emitter.get_bursts()[0].m_count, 20);
+    EXPECT_EQ(emitter.get_bursts()[1].m_count, 0);
+    EXPECT_TRUE(log.contains("refused a burst"));
+    expect_all(lua, {{"ParticleEmitter.new(torch:getTransform())", "nil"}, {"e.setUseTexture", "nil"}});
 }

@@ -1,0 +1,8 @@
+#version 450 core
+// Depth only.
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = vec4(1.0);
+}

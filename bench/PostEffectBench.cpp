@@ -1,0 +1,162 @@
+// The post-effect chain beside plain baselines in the same run: gathering and setting 300 glow sources
+// against the same 900 uniforms set by cached location, and the default chain (recolour, glow, brightness,
+// copy back) at 1920 x 1080 against three plain copy passes, with 20 and 300 glow sources. Needs a display:
+// run it with scripts/xvfb.sh build/bench_PostEffectBench from the repository folder.
+#include "BenchEngine.h"
+#include "RatioReporter.h"
+
+#include "Core/Engine.h"
+#include "Core/Object.h"
+#include "Core/ObjectMgr.h"
+#include "Core/Transform.h"
+#include "Graphics/Glow.h"
+#include "Graphics/GlowSources.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PostProcessSettings.h"
+#include "Graphics/TextureMgr.h"
+#include "Graphics/Window.h"
+
+#include <GL/glew.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+namespace {
+
+// N glows spread over the game camera's view; a fixed seed.
+void fill_glows(int count) {
+    Space& space = Engine::get_instance().m_gameSpace;
+    space.get_object_mgr()->clear();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-75.0f, 75.0f);
+    std::uniform_real_distribution<float> y(-40.0f, 40.0f);
+    for (int i = 0; i < count; ++i) {
+        auto object = std::make_shared<Object>("Lamp");
+        object->add_component<Transform>(glm::vec3(x(random), y(random), 0.0f), glm::vec2(6.0f));
+        object->add_component<Glow>()->set_color({1.0f, 0.8f, 0.4f, 0.5f});
+        space.get_object_mgr()->add_object(true, object);
+    }
+}
+
+bool start_engine() {
+    static const bool started = [] {
+        if (!start_engine_past_loading_screen()) {
+            return false;
+        }
+        Engine& engine = Engine::get_instance();
+        // The driver builds its shader variants on first use: not part of any measured frame.
+        fill_glows(300);
+        for (int frame = 0; frame < 3; ++frame) {
+            engine.draw();
+        }
+        glFinish();
+        return true;
+    }();
+    return started;
+}
+
+const Shader& glow_shader() {
+    const int index = get_post_process_settings().m_glowEffect;
+    return Graphics::get_instance().get_post_effects().at(static_cast<size_t>(index)).m_shader;
+}
+
+void BM_GatherAndSetGlow(benchmark::State& state) {
+    if (!start_engine()) {
+        state.SkipWithError("no window: run under scripts/xvfb.sh");
+        return;
+    }
+    fill_glows(static_cast<int>(state.range(0)));
+    const Shader& shader = glow_shader();
+    const Engine& engine = Engine::get_instance();
+    GlowSources sources;
+    shader.use();
+    for (auto _ : state) {
+        sources.gather(engine.m_gameSpace, engine.m_fireflySpace);
+        sources.set_uniforms(shader);
+    }
+    glUseProgram(0);
+    state.counters["sources"] = sources.get_count();
+}
+
+// The 3 x N uniforms one by one, their locations and values ready beforehand.
+void BM_CachedUniforms(benchmark::State& state) {
+    if (!start_engine()) {
+        state.SkipWithError("no window: run under scripts/xvfb.sh");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const Shader& shader = glow_shader();
+    std::array<GLint, 3 * GlowSources::MAX_COUNT> locations{};
+    for (int i = 0; i < count; ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        locations[static_cast<size_t>(3 * i)] = shader.get_uniforms().at("glowPos" + index);
+        locations[static_cast<size_t>(3 * i + 1)] = shader.get_uniforms().at("glowRadius" + index);
+        locations[static_cast<size_t>(3 * i + 2)] = shader.get_uniforms().at("glowColor" + index);
+    }
+    const glm::vec2 position(100.0f, 200.0f);
+    const glm::vec4 color(1.0f, 0.8f, 0.4f, 0.5f);
+    shader.use();
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            glUniform2fv(locations[static_cast<size_t>(3 * i)], 1, &position.x);
+            glUniform1f(locations[static_cast<size_t>(3 * i + 1)], 20.0f);
+            glUniform4fv(locations[static_cast<size_t>(3 * i + 2)], 1, &color.x);
+        }
+    }
+    glUseProgram(0);
+}
+
+void BM_DefaultChain(benchmark::State& state) {
+    if (!start_engine()) {
+        state.SkipWithError("no window: run under scripts/xvfb.sh");
+        return;
+    }
+    fill_glows(static_cast<int>(state.range(0)));
+    Graphics& graphics = Graphics::get_instance();
+    for (auto _ : state) {
+        graphics.get_main_framebuffer().bind();
+        graphics.apply_post_effects({});
+        glFinish();
+    }
+}
+
+// Three full-screen copies, ping-ponging between the same two targets.
+void BM_ThreeCopies(benchmark::State& state) {
+    if (!start_engine()) {
+        state.SkipWithError("no window: run under scripts/xvfb.sh");
+        return;
+    }
+    Graphics& graphics = Graphics::get_instance();
+    Framebuffer* targets[2] = {&graphics.get_post_framebuffer(), &graphics.get_main_framebuffer()};
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass) {
+            targets[pass % 2]->bind();
+            glClear(GL_COLOR_BUFFER_BIT);
+            graphics.draw_fullscreen_texture(targets[(pass + 1) % 2]->get_texture());
+        }
+        glFinish();
+    }
+    glUseProgram(0);
+}
+
+BENCHMARK(BM_GatherAndSetGlow)->Arg(300)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_CachedUniforms)->Arg(300)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_DefaultChain)->Arg(20)->Arg(300)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_ThreeCopies)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void print_ratios(const RatioReporter& r) {
+    print_goal("gathering and setting 300 glow sources / 900 uniforms by cached location",
+               r.ratio("BM_GatherAndSetGlow/300/repeats:5", "BM_CachedUniforms/300/repeats:5"), 2.0);
+    print_goal("default chain at 1920x1080 with 20 glow sources / three plain copies",
+               r.ratio("BM_DefaultChain/20/repeats:3", "BM_ThreeCopies/repeats:3"), 3.0);
+    std::printf("default chain with 300 glow sources / three plain copies: %.2fx\n",
+                r.ratio("BM_DefaultChain/300/repeats:3", "BM_ThreeCopies/repeats:3"));
+    if (Window::get_instance().get_handle()) {
+        Engine::get_instance().shutdown();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }

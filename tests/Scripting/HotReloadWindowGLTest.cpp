@@ -1,0 +1,57 @@
+// Hot reload in the real program: a script changed while the pointer is outside the window is reloaded when
+// it comes back in, and the object runs the new version.
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace real_program;
+
+TEST(HotReloadWindowGLTest, ScriptChangedOutsideTheWindowIsReloadedWhenThePointerComesBack) {
+    if (const std::string missing = missing_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_fixture_directory("tests/fixtures/hot_reload/Data", work.path());
+    const fs::path log = console_log(home.path());
+    const fs::path script = work.path() / "Data/Scripts/Pulse.lua";
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    std::string output;
+    const bool ready = wait_for_line(log, "Pulse runs v1 on Reloader", std::chrono::seconds(60));
+    const std::string window = ready ? find_window(pid) : std::string();
+    // Windowed and smaller than the screen (a fullscreen window never sees the pointer come in), then the
+    // pointer leaves, the script changes, and the pointer comes back.
+    run_command("xdotool windowfocus --sync " + window + " key F11", output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_command("xdotool windowsize --sync " + window + " 640 480 windowmove --sync " + window + " 0 0", output);
+    run_command("xdotool mousemove --sync 1500 900", output);
+    std::string text = read_file(script);
+    text.replace(text.find("\"v1\""), 4, "\"v2\"");
+    write_file(script, text);
+    fs::last_write_time(script, fs::last_write_time(script) + std::chrono::seconds(2));
+    run_command("xdotool mousemove --sync 300 200", output);
+    const bool reloaded = wait_for_line(log, "Pulse runs v2 on Reloader", std::chrono::seconds(20));
+    send_until(window, "key q", log, "Shutting down Engine");
+    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const std::string said = read_file(log);
+
+    ASSERT_TRUE(ready) << said;
+    EXPECT_TRUE(reloaded) << said;
+    EXPECT_NE(said.find("!!! Script 'Data/Scripts/Pulse.lua' has been modified !!!"), std::string::npos) << said;
+    EXPECT_NE(said.find("===== Begin Rebuild ======"), std::string::npos);
+    EXPECT_NE(said.find("===== Rebuild Complete! ("), std::string::npos);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(error_lines(said), "");
+    EXPECT_EQ(said.find("Pulse gave up waiting"), std::string::npos);
+}
+
+} // namespace
