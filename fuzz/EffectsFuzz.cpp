@@ -1,4 +1,4 @@
-// A level entry's glow and particle emitter from anywhere, loaded onto an object with a Transform in a headless
+// A level entry's glow, particle emitter and motion blur from anywhere, loaded onto an object with a Transform in a headless
 // space, run for a third of a second, saved and loaded again: nothing may crash, leak or trip a sanitizer; no
 // update spawns more particles than its cap; and what was saved loads back into the same text.
 #include "FuzzSupport.h"
@@ -8,7 +8,9 @@
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
 #include "Core/Transform.h"
+#include "Graphics/BufferDraw.h"
 #include "Graphics/Glow.h"
+#include "Graphics/MotionBlur.h"
 #include "Graphics/ParticleEmitter.h"
 
 #include <rapidjson/document.h>
@@ -38,16 +40,22 @@ const rapidjson::Value& member(const rapidjson::Value& entry, const char* name) 
     return it != entry.MemberEnd() ? it->value : none;
 }
 
-// Both components' files, the emitter's without its texture (no texture loads without a window).
-std::string save_both(Glow& glow, ParticleEmitter& emitter) {
+// The components' files, the emitter's without its texture (no texture loads without a window).
+std::string save_all(const Object& object) {
+    Glow& glow = *object.get_component<Glow>();
+    ParticleEmitter& emitter = *object.get_component<ParticleEmitter>();
+    MotionBlur& blur = *object.get_component<MotionBlur>();
     rapidjson::Document out(rapidjson::kObjectType);
     rapidjson::Value glowJson;
     glow.save(glowJson, out.GetAllocator());
     rapidjson::Value emitterJson;
     emitter.save(emitterJson, out.GetAllocator());
     emitterJson.RemoveMember("Texture");
+    rapidjson::Value blurJson;
+    blur.save(blurJson, out.GetAllocator());
     out.AddMember("Glow", glowJson, out.GetAllocator());
     out.AddMember("ParticleEmitter", emitterJson, out.GetAllocator());
+    out.AddMember("MotionBlur", blurJson, out.GetAllocator());
     return text_of(out);
 }
 
@@ -56,6 +64,8 @@ std::shared_ptr<Object> load_into(Space& space, const rapidjson::Value& entry) {
     object->add_component<Transform>();
     object->add_component<Glow>()->load(member(entry, "Glow"));
     object->add_component<ParticleEmitter>()->load(member(entry, "ParticleEmitter"));
+    object->add_component<BufferDraw>();
+    object->add_component<MotionBlur>()->load(member(entry, "MotionBlur"));
     space.get_object_mgr()->add_object(true, object);
     return object;
 }
@@ -82,16 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t before = emitter.get_particles().size();
         glow.update();
         emitter.update();
+        first->get_component<MotionBlur>()->update();
         if (emitter.get_particles().size() > before + ParticleEmitter::MAX_SPAWNS_PER_UPDATE) {
             fuzz::fail("an update spawned more particles than its cap");
         }
     }
-    const std::string saved = save_both(glow, emitter);
+    const std::string saved = save_all(*first);
     rapidjson::Document again;
     again.Parse(saved.c_str());
     const std::shared_ptr<Object> second = load_into(space, again);
-    if (save_both(*second->get_component<Glow>(), *second->get_component<ParticleEmitter>()) != saved) {
-        fuzz::fail("a saved glow or emitter loads back into another one");
+    if (save_all(*second) != saved) {
+        fuzz::fail("a saved glow, emitter or motion blur loads back into another one");
     }
     return 0;
 }

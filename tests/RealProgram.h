@@ -117,6 +117,15 @@ private:
     std::string m_previous;   // DISPLAY before, put back at the end
 };
 
+// Why the screen of the real program cannot be read here (what missing_requirements says, or no xwd), or empty.
+inline std::string missing_screen_requirements() {
+    std::string output;
+    if (std::string missing = missing_requirements(); !missing.empty()) {
+        return missing;
+    }
+    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
+}
+
 // "Console.log" of a program started with `home`.
 inline fs::path console_log(const fs::path& home) { return home / "Documents/My Games/Quillmoor/Console.log"; }
 

@@ -36,12 +36,8 @@ std::string text(glm::ivec3 rgb) {
 }
 
 TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows) {
-    std::string output;
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
-    }
-    if (!run_command("command -v xwd", output)) {
-        GTEST_SKIP() << "needs xwd to read the screen";
     }
     TempFolder work;
     TempFolder home;

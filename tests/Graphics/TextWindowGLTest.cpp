@@ -45,12 +45,8 @@ Counts wait_for_screen(const std::string& window, Wanted wanted) {
 }
 
 TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
-    std::string output;
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
-    }
-    if (!run_command("command -v xwd", output)) {
-        GTEST_SKIP() << "needs xwd to read the screen";
     }
     TempFolder work;
     TempFolder home;

@@ -5,7 +5,9 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
+#include "Graphics/BufferDraw.h"
 #include "Graphics/Glow.h"
+#include "Graphics/MotionBlur.h"
 #include "Graphics/ParticleEmitter.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PostProcessSettings.h"
@@ -249,4 +251,30 @@ TEST(GraphicsBindingTest, ParticleEmitterColourRateAndBursts) {
     EXPECT_EQ(emitter.get_bursts()[1].m_count, 0);
     EXPECT_TRUE(log.contains("refused a burst"));
     expect_all(lua, {{"ParticleEmitter.new(torch:getTransform())", "nil"}, {"e.setUseTexture", "nil"}});
+}
+
+TEST(GraphicsBindingTest, MotionBlurFadeTimeAndItsDecrease) {
+    glue::State lua = make_bound_state();
+    auto object = std::make_shared<Object>("Ghost");
+    object->add_component<Transform>();
+    BufferDraw& bufferDraw = *object->add_component<BufferDraw>();
+    MotionBlur& blur = *object->add_component<MotionBlur>();
+    object->link_components();
+    lua.set("ghost", object.get());
+    ASSERT_TRUE(lua.run(R"(
+        m = MotionBlur.new(ghost:getMotionBlur())
+        m:decreaseFadeTimeOverTime(2)
+    )").ok());
+    EXPECT_FLOAT_EQ(blur.get_fade_speed(), 0.5f);
+    ASSERT_TRUE(lua.run("m.fadeTime = 0.5").ok());
+    EXPECT_EQ(blur.get_fade_time(), 0.5f);
+    EXPECT_EQ(blur.get_fade_speed(), 0.0f);   // a new fade time stops the decrease
+    ASSERT_TRUE(lua.run("m:decreaseFadeTimeOverTimeWithSpeed(3)").ok());
+    EXPECT_EQ(blur.get_fade_speed(), 3.0f);
+    ASSERT_TRUE(lua.run("m:decreaseFadeTimeOverTime(0)").ok());
+    EXPECT_EQ(blur.get_fade_time(), 0.0f);
+    EXPECT_TRUE(bufferDraw.get_draw_direct());
+    ASSERT_TRUE(lua.run("m.fadeTime = 0/0").ok());
+    EXPECT_EQ(blur.get_fade_time(), 0.0f);
+    expect_all(lua, {{"m.fadeTime", "0.0"}, {"MotionBlur.new(ghost:getTransform())", "nil"}});
 }

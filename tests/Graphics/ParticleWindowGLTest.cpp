@@ -1,0 +1,56 @@
+// Particles in the real program under Xvfb: a fixture level's script sends a burst of 20 green sparks when E
+// is typed into the window, and the screen read back through xwd shows green where there was none.
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace real_program;
+
+// Pixels of the screen that are clearly green.
+int green_pixels(const Screenshot& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height; y += 2) {
+        for (int x = 0; x < shot.width; x += 2) {
+            const auto [r, g, b] = shot.at(x, y);
+            count += g > 200 && r < 80 && b < 80;
+        }
+    }
+    return count;
+}
+
+TEST(ParticleWindowGLTest, BurstFromAScriptShowsSparksOnTheScreen) {
+    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    TempFolder work;
+    TempFolder home;
+    prepare_fixture_directory("tests/fixtures/particle_window/Data", work.path());
+    const fs::path log = console_log(home.path());
+    const pid_t pid = start_program(work.path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    const bool ready = wait_for_line(log, "Sparker ready", std::chrono::seconds(60));
+    const std::string window = ready ? find_window(pid) : std::string();
+    const int before = green_pixels(grab_screen_above(window));
+    const bool sent = send_until(window, "key e", log, "Sparker sent a burst");
+    int after = 0;
+    for (int attempt = 0; attempt < 30 && after < 100; ++attempt) {
+        after = green_pixels(grab_screen_above(window));
+    }
+    send_until(window, "key q", log, "Shutting down Engine");
+    const int status = wait_for_exit(pid, std::chrono::seconds(60));
+    const std::string said = read_file(log);
+    ASSERT_TRUE(ready) << said;
+    EXPECT_TRUE(sent) << said;
+    EXPECT_EQ(before, 0);
+    EXPECT_GE(after, 100);   // 20 sparks of 24 x 24 pixels, sampled every other pixel
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(error_lines(said), "");
+}
+
+} // namespace
