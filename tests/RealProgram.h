@@ -59,15 +59,40 @@ inline std::string missing_requirements() {
 // programs of tests running at the same time (no window covers or takes the focus from another's).
 class PrivateScreen {
 public:
+    // Xvfb picks a free display number itself and writes it once it takes connections, so two tests starting
+    // at the same moment never share one.
     PrivateScreen() {
-        for (int number = 150; number < 250 && m_server <= 0; ++number) {
-            const std::string display = ":" + std::to_string(number);
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-                continue;
-            }
-            _start(display);
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return;
         }
+        const pid_t server = fork();
+        if (server == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (server > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (server <= 0) {
+            return;
+        }
+        if (number.empty()) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            return;
+        }
+        const char* previous = std::getenv("DISPLAY");
+        m_previous = previous ? previous : "";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        m_server = server;
     }
     ~PrivateScreen() {
         if (m_server <= 0) {
@@ -87,32 +112,6 @@ public:
     bool ok() const { return m_server > 0; }
 
 private:
-    void _start(const std::string& display) {
-        const pid_t server = fork();
-        if (server == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::string output;
-        for (int attempt = 0; server > 0 && attempt < 50; ++attempt) {
-            // Answered by this server only while it still runs: another may have taken the number first.
-            if (waitpid(server, nullptr, WNOHANG) != 0) {
-                return;
-            }
-            if (run_command("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", output)) {
-                const char* previous = std::getenv("DISPLAY");
-                m_previous = previous ? previous : "";
-                setenv("DISPLAY", display.c_str(), 1);
-                m_server = server;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
-
     pid_t m_server = -1;
     std::string m_previous;   // DISPLAY before, put back at the end
 };

@@ -41,6 +41,8 @@ public:
     // JSON form: "Name" and one member per component, named by the component's registered name.
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
+    // The editor's panel of the object (Properties window): name, archetype, components, deletion.
+    void display_properties_menu() override;
 
     // Components. Lookups of an absent component return null.
     bool add_component(bool enable, std::shared_ptr<Component> component); // false: dependencies missing

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Editor/ConsoleArguments.h"
+#include "Graphics/PostProcessSettings.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +10,9 @@
 float ColorsEffect::to_speed(float value) { return std::max(value, 0.0f); }
 
 void ColorsEffect::operator()(Arguments arguments) {
+    PostProcessSettings& settings = get_post_process_settings();
     if (arguments.size() != 1) {
-        // The post effects' m_colorsEnabled is flipped here.
+        settings.m_colorsEnabled = !settings.m_colorsEnabled;
         return;
     }
     const std::optional<float> speed = read_float_argument(arguments[0]);
@@ -18,7 +20,8 @@ void ColorsEffect::operator()(Arguments arguments) {
         usage_error();
         return;
     }
-    // The post effects take m_colorsEnabled = true and m_colorsSpeed = to_speed(*speed) here.
+    settings.m_colorsEnabled = true;
+    settings.m_colorsSpeed = to_speed(*speed);
 }
 
 void ColorsEffect::help() const {

@@ -11,6 +11,7 @@
 //
 // The edit belongs to its target, held weakly: an edit whose panel stopped being drawn is finished on its own
 // target when that still exists (and dropped when it does not), never carried over to another target.
+// `Propagate` false records the edit on the target alone, not on an archetype's instances (object names).
 #pragma once
 
 #include "Editor/CommandTarget.h"
@@ -18,8 +19,9 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
-template <class C, class T>
+template <class C, class T, bool Propagate = true>
 class LiveEdit {
 public:
     // `changed`: the widget reported a change this frame and shows `value`; `deactivated`: it was left after
@@ -63,7 +65,13 @@ private:
             return;
         }
         std::invoke(preview, target.get(), m_saved);
-        push_property_command<C, T>(target.get(), setter, m_value, getter, name);
+        if constexpr (Propagate) {
+            push_property_command<C, T>(target.get(), setter, m_value, getter, name);
+        } else {
+            CommandHistory::get_instance().push(
+                std::make_shared<SetAnyFunctionCommand<C, T, std::decay_t<F>>>(setter, target.get(), m_value, m_saved),
+                name);
+        }
     }
 
     bool m_editing = false;

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Editor/ConsoleArguments.h"
+#include "Graphics/PostProcessSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,9 @@ float MotionBlurEffect::to_amount(float value) {
 }
 
 void MotionBlurEffect::operator()(Arguments arguments) {
+    PostProcessSettings& settings = get_post_process_settings();
     if (arguments.size() != 1) {
-        // The post effects' m_motionBlurEnabled is flipped here.
+        settings.m_motionBlurEnabled = !settings.m_motionBlurEnabled;
         return;
     }
     const std::optional<float> amount = read_float_argument(arguments[0]);
@@ -22,7 +24,8 @@ void MotionBlurEffect::operator()(Arguments arguments) {
         usage_error();
         return;
     }
-    // The post effects take m_motionBlurEnabled = true and m_motionBlurAmount = to_amount(*amount) here.
+    settings.m_motionBlurEnabled = true;
+    settings.m_motionBlurAmount = to_amount(*amount);
 }
 
 void MotionBlurEffect::help() const {

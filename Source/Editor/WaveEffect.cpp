@@ -2,6 +2,9 @@
 
 #include "Core/Log.h"
 #include "Editor/ConsoleArguments.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PostEffect.h"
+#include "Graphics/PostProcessSettings.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,9 +20,24 @@ WaveEffect::Values WaveEffect::to_values(const std::vector<float>& given, Values
     return current;
 }
 
+namespace {
+
+// The wave pass's switch, or null while the pass is not registered.
+bool* wave_switch() {
+    const int index = get_post_process_settings().m_sineEffect;
+    std::vector<PostEffect>& effects = Graphics::get_instance().get_post_effects();
+    return index >= 0 && static_cast<size_t>(index) < effects.size() ? &effects[static_cast<size_t>(index)].m_enabled
+                                                                      : nullptr;
+}
+
+} // namespace
+
 void WaveEffect::operator()(Arguments arguments) {
+    bool* enabled = wave_switch();
     if (arguments.empty() || arguments.size() > 3) {
-        // The wave pass's m_enabled (the post effects' entry m_sineEffect, when it is 0 or more) flips here.
+        if (enabled) {
+            *enabled = !*enabled;
+        }
         return;
     }
     // Every given value must read before any is taken.
@@ -32,7 +50,14 @@ void WaveEffect::operator()(Arguments arguments) {
         }
         given.push_back(*value);
     }
-    // The post effects take to_values(given, their wave settings) and switch the wave pass on here.
+    PostProcessSettings& settings = get_post_process_settings();
+    const Values values = to_values(given, {settings.m_waveXAmount, settings.m_waveYScale, settings.m_waveSpeed});
+    settings.m_waveXAmount = values.m_xAmount;
+    settings.m_waveYScale = values.m_yScale;
+    settings.m_waveSpeed = values.m_speed;
+    if (enabled) {
+        *enabled = true;
+    }
 }
 
 void WaveEffect::help() const {

@@ -105,6 +105,8 @@ void Watchdog::forget(lua_State* L) {
         return; // nothing was ever hooked
     }
     const std::lock_guard lock(thread.mutex);
+    lua_State* expected = L;
+    s_stack[kMaxDepth - 1].compare_exchange_strong(expected, nullptr, std::memory_order_relaxed);
     const auto it = std::find(thread.hooked.begin(), thread.hooked.end(), L);
     if (it != thread.hooked.end()) {
         lua_sethook(L, nullptr, 0, 0);

@@ -15,12 +15,13 @@ namespace glue {
 
 class Watchdog {
 public:
-    static constexpr int kMaxDepth = 32; // nested calls tracked; deeper ones are stopped with their caller
+    // Nested calls tracked one by one; every deeper one takes the last place, so the innermost is still seen.
+    static constexpr int kMaxDepth = 32;
 
     // Zero turns the watchdog off; it starts its thread the first time a limit is set.
     static void set_limit(std::chrono::milliseconds limit);
     static std::chrono::milliseconds get_limit();
-    // Forgets `L` before it is closed (its hook, if it has one).
+    // Forgets `L` before it is closed (its hook, if it has one, and the place a deep call left it in).
     static void forget(lua_State* L);
     // Replaces coroutine.resume and coroutine.wrap of a state whose coroutine library is open, so that a
     // coroutine counts as a call of its own and is stopped like one.
@@ -32,9 +33,7 @@ public:
         if (depth == 0) {
             s_epoch.store(s_epoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         }
-        if (depth < kMaxDepth) {
-            s_stack[depth].store(L, std::memory_order_relaxed);
-        }
+        s_stack[depth < kMaxDepth ? depth : kMaxDepth - 1].store(L, std::memory_order_relaxed);
         s_depth.store(depth + 1, std::memory_order_release);
     }
     static void leave() noexcept {

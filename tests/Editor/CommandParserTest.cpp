@@ -12,6 +12,7 @@
 #include "Editor/ColorsEffect.h"
 #include "Editor/MotionBlurEffect.h"
 #include "Editor/WaveEffect.h"
+#include "Graphics/PostProcessSettings.h"
 #include "Graphics/Window.h"
 #include "Scripting/LuaEnvironment.h"
 
@@ -173,6 +174,30 @@ TEST(EffectCommands, GivenValuesAreKeptInTheirRanges) {
     for (const WaveCase& c : cases) {
         EXPECT_EQ(WaveEffect::to_values(c.given, start), c.values);
     }
+}
+
+TEST_F(CommandParserTest, EffectLinesChangeTheSettings) {
+    PostProcessSettings& settings = get_post_process_settings();
+    const PostProcessSettings start = settings;
+    run("motion_blur 250");
+    EXPECT_TRUE(settings.m_motionBlurEnabled);
+    EXPECT_DOUBLE_EQ(settings.m_motionBlurAmount, 99.99999237060547);
+    run("motion_blur");
+    EXPECT_FALSE(settings.m_motionBlurEnabled);
+    EXPECT_DOUBLE_EQ(settings.m_motionBlurAmount, 99.99999237060547);
+    run("motion_blur nan");
+    run("colors 1e39");
+    EXPECT_FALSE(settings.m_motionBlurEnabled);
+    EXPECT_FALSE(settings.m_colorsEnabled);
+    run("colors -1");
+    EXPECT_TRUE(settings.m_colorsEnabled);
+    EXPECT_EQ(settings.m_colorsSpeed, 0.0f);
+    run("wave_effect 150");
+    EXPECT_EQ(settings.m_waveXAmount, 100.0f);
+    EXPECT_EQ(settings.m_waveYScale, start.m_waveYScale);
+    run("wave_effect 5 inf");
+    EXPECT_EQ(settings.m_waveXAmount, 100.0f);
+    settings = start;
 }
 
 TEST(ConsoleArguments, NumbersAreReadFromTheStartOfTheWord) {

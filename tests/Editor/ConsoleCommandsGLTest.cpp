@@ -56,8 +56,11 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     enter_line("win_resize -5 600");
     enter_line("fullscreen");
     enter_line("win_resize 1280 720");
-    run_command("sleep 0.5; xdotool getwindowgeometry " + window, output);
-    const std::string geometry = output;
+    // The window manager's part is the program's own here: a slow frame may take a while to get there.
+    std::string geometry;
+    for (int attempt = 0; attempt < 40 && geometry.find("1280x720") == std::string::npos; ++attempt) {
+        run_command("sleep 0.25; xdotool getwindowgeometry " + window, geometry);
+    }
     enter_line("quit");
     const int status = wait_for_exit(pid, std::chrono::seconds(20));
 

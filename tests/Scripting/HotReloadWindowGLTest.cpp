@@ -33,13 +33,20 @@ TEST(HotReloadWindowGLTest, ScriptChangedOutsideTheWindowIsReloadedWhenThePointe
     run_command("xdotool windowfocus --sync " + window + " key F11", output);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run_command("xdotool windowsize --sync " + window + " 640 480 windowmove --sync " + window + " 0 0", output);
-    run_command("xdotool mousemove --sync 1500 900", output);
+    const std::string out = "xdotool windowraise " + window + " mousemove --window " + window + " 700 500";
+    const std::string in = "xdotool windowraise " + window + " mousemove --window " + window + " 300 200";
+    run_command(out, output);
     std::string text = read_file(script);
     text.replace(text.find("\"v1\""), 4, "\"v2\"");
     write_file(script, text);
     fs::last_write_time(script, fs::last_write_time(script) + std::chrono::seconds(2));
-    run_command("xdotool mousemove --sync 300 200", output);
-    const bool reloaded = wait_for_line(log, "Pulse runs v2 on Reloader", std::chrono::seconds(20));
+    // Other programs' windows may share the screen: the pointer is brought in again until it is seen.
+    bool reloaded = false;
+    for (int attempt = 0; attempt < 4 && !reloaded; ++attempt) {
+        run_command(in, output);
+        reloaded = wait_for_line(log, "Pulse runs v2 on Reloader", std::chrono::seconds(5));
+        run_command(out, output);
+    }
     send_until(window, "key q", log, "Shutting down Engine");
     const int status = wait_for_exit(pid, std::chrono::seconds(30));
     const std::string said = read_file(log);
