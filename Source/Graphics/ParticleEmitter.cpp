@@ -156,6 +156,9 @@ void ParticleEmitter::set_color(const glm::vec4& color) {
 }
 
 void ParticleEmitter::set_texture(const std::string& name) {
+    if (!name.empty() && !TextureMgr::accept_texture_name(name, _owner_name())) {
+        return;
+    }
     m_textureName = name;
     m_texture = TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params());
 }

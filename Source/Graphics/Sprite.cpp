@@ -161,9 +161,7 @@ void Sprite::set_texture(const std::string& name) {
         m_texture = nullptr;
         return;
     }
-    if (!TextureMgr::is_texture_name(name)) {
-        LOG_ERROR("Texture '", name, "' refused on object '", _owner_name(),
-                  "': texture names are below 'Assets/Textures/' (no '..', absolute path or drive)");
+    if (!TextureMgr::accept_texture_name(name, _owner_name())) {
         return;
     }
     m_texture = TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params());

@@ -83,6 +83,15 @@ bool TextureMgr::is_texture_name(const std::string& name) {
     return is_contained_path(name);
 }
 
+bool TextureMgr::accept_texture_name(const std::string& name, const std::string& object) {
+    if (is_texture_name(name)) {
+        return true;
+    }
+    LOG_ERROR("Texture '", name, "' refused on object '", object,
+              "': texture names are below 'Assets/Textures/' (no '..', absolute path or drive)");
+    return false;
+}
+
 Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_KEY, standard_params()); }
 
 bool TextureMgr::_load_texture(const std::string& path, const std::string& key, const TextureParams& params) {

@@ -31,6 +31,8 @@ public:
     // A name that stays below "Assets/Textures/": no "..", absolute path or drive name. The engine's own
     // paths (the preloader's) need no check.
     static bool is_texture_name(const std::string& name);
+    // is_texture_name, with an ERROR naming the object when it is not.
+    static bool accept_texture_name(const std::string& name, const std::string& object);
     Texture* get_default_texture();
     // True on FAILURE: the new texture replaces the cache entry of `key` only when it loaded.
     bool _load_texture(const std::string& path, const std::string& key, const TextureParams& params);

@@ -106,7 +106,9 @@ void Tilemap::load(const rapidjson::Value& value) {
     if (const auto it = value.FindMember("Spritesheet"); it != value.MemberEnd()) {
         if (it->value.IsString()) {
             const std::string name(it->value.GetString(), it->value.GetStringLength());
-            set_texture(TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params()), 0, 0);
+            if (TextureMgr::accept_texture_name(name, _owner_name())) {
+                set_texture(TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params()), 0, 0);
+            }
         } else {
             warn("Spritesheet");
         }

@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
+#include "Graphics/ParticleEmitter.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/TextureMgr.h"
 
@@ -139,6 +140,15 @@ TEST_F(SpriteGLTest, TextureNamesOutsideTheTextureFolderAreRefused) {
         EXPECT_EQ(sprite.get_texture_name(), QUADRANTS);
         EXPECT_EQ(TextureMgr::get_instance().get_cached_count(), cached);
     }
+    // Particle textures and tile sheets follow the same rule.
+    auto emitterObject = std::make_shared<Object>("Sparks");
+    emitterObject->add_component<Transform>();
+    ParticleEmitter& emitter = *emitterObject->add_component<ParticleEmitter>();
+    LogCapture emitterLog;
+    emitter.set_texture(climbing);
+    EXPECT_TRUE(emitterLog.contains("Texture '" + climbing + "' refused on object 'Sparks'"));
+    EXPECT_EQ(emitter.get_texture_name(), "");
+    EXPECT_EQ(TextureMgr::get_instance().get_cached_count(), cached);
 }
 
 TEST_F(SpriteGLTest, LoopingTexturesRepeatEvenWhenClampingWasAsked) {
