@@ -3,7 +3,11 @@
 // For the tests that run under Xvfb (label gl); header-only, shared by them.
 #pragma once
 
+#include "Core/JsonWriter.h"
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <array>
 #include <chrono>
@@ -219,6 +223,30 @@ inline bool send_until(const std::string& window, const std::string& commands, c
         }
     }
     return false;
+}
+
+// A working directory for the program: a copy of the game's data with the probe script `probe` (a path
+// below the repository) added, and the object `probeObject` (JSON) appended to the level `level`; shaders and
+// assets are the repository's own.
+inline void prepare_game_with_probe(const fs::path& work, const std::string& level, const fs::path& probe,
+                                    const char* probeObject) {
+    const fs::path repository = fs::current_path();
+    fs::copy("Data", work / "Data", fs::copy_options::recursive);
+    fs::copy_file(probe, work / "Data/Scripts" / probe.filename());
+    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
+    fs::create_directory_symlink(repository / "Assets", work / "Assets");
+
+    const fs::path levelPath = work / "Data/Levels" / (level + ".json");
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
+    ASSERT_TRUE(document.IsArray());
+    rapidjson::Document object;
+    object.Parse(probeObject);
+    ASSERT_TRUE(object.IsObject());
+    document.PushBack(rapidjson::Value(object, document.GetAllocator()), document.GetAllocator());
+    std::string text;
+    ASSERT_TRUE(write_pretty_json(document, text));
+    write_file(levelPath, text);
 }
 
 // A working directory holding a copy of the fixture folder `data` as "Data", with the real shaders, assets,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -58,6 +59,9 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 int main(int argc, char** argv) {
+    // Tests never wait on a sound device: SDL's dummy output takes the mix, unless a test asks for another
+    // (the real program inherits it).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws every texture of the game: the start-up images (default texture, cursor, logo, loading screen), the
-game's sprites and tiles, the text panels of the menus, and the test fixture texture.
+game's sprites and tiles, the text panels of the menus, the skeleton export's page, and the test fixture
+textures.
 
 Everything is drawn here from simple shapes and a small built-in pixel font; the output is the same on every
 run. Run from anywhere: python3 tools/make_textures.py
@@ -557,6 +558,18 @@ def game_textures(folder):
         draw().write(os.path.join(folder, name))
 
 
+def skeleton_page(x, y):
+    """The skeleton export's page: the body's four quadrants (as the fixture texture) on the left half, the
+    leaf on the right."""
+    if x < 32:
+        top = y < 16
+        left = x < 16
+        if top:
+            return (255, 0, 0, 255) if left else (0, 255, 0, 255)
+        return (0, 0, 255, 255) if left else (255, 255, 255, 255)
+    return (70, 170, 60, 255)
+
+
 def main():
     textures = os.path.join(ROOT, "Assets", "Textures")
     write_png(os.path.join(textures, "default.png"), 32, 32, default_texture)
@@ -567,6 +580,10 @@ def main():
     game_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)
+    for folder in (os.path.join(ROOT, "Assets", "Sprout", "export"),
+                   os.path.join(ROOT, "tests", "fixtures", "skeleton", "Sprout", "export")):
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, "Sprout.png"), 64, 32, skeleton_page)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "Core/Engine.h"
 
+#include "Audio/AudioMgr.h"
 #include "Core/CameraSeam.h"
 #include "Core/HotKeys.h"
 #include "Core/Log.h"
@@ -85,7 +86,11 @@ bool Engine::init() {
     register_post_process_effects();
     // 14. Background colour.
     Graphics::get_instance().set_background_color(glm::vec3(238.0f, 177.0f, 120.0f) / 255.0f);
-    // 15. Audio: AudioMgr starts FMOD Studio, then reads the banks and events of "Assets/Audio/GUIDs.txt".
+    // 15. Audio: the studio starts on first use and runs by GLFW's clock (never a clock set_clock injects: that
+    // one counts its readings as frames); then the listed banks and events.
+    AudioMgr& audio = AudioMgr::get_instance();
+    audio.set_clock(glfwGetTime);
+    audio.parseGUID();
     return true;
 }
 
@@ -228,7 +233,8 @@ void Engine::update() {
     textures.preload_step(m_gameSpace, m_hudSpace);
     // 6. The spaces.
     _update_spaces();
-    // 7. Audio: AudioMgr::update runs here.
+    // 7. Audio.
+    AudioMgr::get_instance().update();
     // 8. Fullscreen hot keys.
     if (HotKeys::wants_fullscreen_toggle(input)) {
         window.set_fullscreen(!window.is_fullscreen(), true);
@@ -307,6 +313,8 @@ void Engine::shutdown() {
     for (Space* space : {&m_gameSpace, &m_fireflySpace, &m_hudSpace, &m_pauseSpace}) {
         space->shutdown();
     }
+    // Only now, with every emitter gone (an auto-stop one stops events as it goes), is audio released.
+    AudioMgr::get_instance().release();
     CommandParser::get_instance().delete_commands();
     InputLogger::get_instance().shutdown();
     if (m_cursor) {

@@ -1,5 +1,6 @@
 #include "Core/HotKeys.h"
 
+#include "Audio/AudioMgr.h"
 #include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
@@ -61,8 +62,9 @@ void HotKeys::apply_escape(const EscapeEffect& effect, Space& game, Space& hud, 
         pause.get_level_mgr()->load(true, *effect.m_pauseLevel);
     }
     if (effect.m_audioPaused) {
-        // Audio: AudioMgr::set_bus_paused("Music", *effect.m_audioPaused) and
-        // AudioMgr::set_event_paused("event:/Misc/Ambience", *effect.m_audioPaused) are called here.
+        AudioMgr& audio = AudioMgr::get_instance();
+        audio.set_bus_paused("Music", *effect.m_audioPaused);
+        audio.set_event_paused("event:/Misc/Ambience", *effect.m_audioPaused);
     }
 }
 

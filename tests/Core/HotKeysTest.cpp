@@ -2,6 +2,7 @@
 // answer to Escape for every case, and that answer carried out on real spaces.
 #include "Core/HotKeys.h"
 
+#include "Audio/AudioMgr.h"
 #include "../Input/FakeInputDevice.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
@@ -167,7 +168,7 @@ TEST(HotKeysTest, EscapeTable) {
     }
 }
 
-// Four spaces reading empty menu levels from a private data folder.
+// Four spaces reading empty menu levels from a private data folder, and the game's audio.
 class EscapeSpacesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -176,6 +177,8 @@ protected:
             write_file(m_data.path() / "Levels" / (std::string(level) + ".json"), "[]");
         }
         LevelMgr::set_data_folder(m_data.path().string());
+        // The game's own banks: pausing reaches their bus "Music" and the ambience without an error.
+        AudioMgr::get_instance().parseGUID();
     }
     void TearDown() override { LevelMgr::set_data_folder("Data"); }
 

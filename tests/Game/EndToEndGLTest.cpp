@@ -3,10 +3,7 @@
 // jumps on keys typed with xdotool, the probe ends the program, and "Console.log" tells it all without an error.
 #include "RealProgram.h"
 
-#include "Core/JsonWriter.h"
-
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <sstream>
@@ -21,22 +18,8 @@ const char FIRST_LEVEL[] = "Meadow";
 
 // The game's data with the probe: its script, and an object running it appended to the first level.
 void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("Data", work / "Data", fs::copy_options::recursive);
-    fs::copy_file("tests/fixtures/e2e/Scripts/E2EProbe.lua", work / "Data/Scripts/E2EProbe.lua");
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
-
-    const fs::path levelPath = work / "Data/Levels" / (std::string(FIRST_LEVEL) + ".json");
-    rapidjson::Document level;
-    level.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
-    ASSERT_TRUE(level.IsArray());
-    rapidjson::Document probe;
-    probe.Parse(R"({"Name": "E2EProbe", "Behavior": {"BehaviorScripts": {"E2EProbe": {}}}})");
-    level.PushBack(rapidjson::Value(probe, level.GetAllocator()), level.GetAllocator());
-    std::string text;
-    ASSERT_TRUE(write_pretty_json(level, text));
-    write_file(levelPath, text);
+    prepare_game_with_probe(work, FIRST_LEVEL, "tests/fixtures/e2e/Scripts/E2EProbe.lua",
+                            R"({"Name": "E2EProbe", "Behavior": {"BehaviorScripts": {"E2EProbe": {}}}})");
 }
 
 struct Position {

@@ -1,0 +1,17 @@
+-- The sprout in the meadow: it sways on its own ("idle"), waves when the interact key (E) is pressed, then
+-- sways again, and says in the log which animation ended.
+SproutWave = {}
+
+function SproutWave.Init()
+    SproutWave.skeleton = parent:getSkeleton()
+    SproutWave.skeleton:subEnd(function(name)
+        print("Sprout finished " .. name)
+    end)
+end
+
+function SproutWave.KeyPress(key)
+    if key == Keybinds.getKey("interact") then
+        SproutWave.skeleton:setAnim("wave", 0, false, 0.2)
+        SproutWave.skeleton:transitionAnim("idle", 0, true, 0.5)
+    end
+end

@@ -1,0 +1,107 @@
+// The real program's sound, heard from the outside: under Xvfb with SDL's disk output, the first level plays
+// the music through a probe object; Escape pauses the bus "Music" with the game, a second Escape resumes it.
+// sox measures the written sound: music before the pause, silence while the pause menu is open.
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace real_program;
+
+constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;   // the mix: 48 kHz, stereo, 16 bits
+constexpr double LATENCY = 0.6;   // seconds: what was queued before the pause may still come out after it
+
+void prepare_working_directory(const fs::path& work) {
+    prepare_game_with_probe(work, "Meadow", "tests/fixtures/audio_program/Scripts/MusicProbe.lua", R"({
+        "Name": "MusicProbe",
+        "SoundEmitter": {"Events": [{"Engine Event": "Music", "FMOD Event": "event:/Music/Theme"}]},
+        "Behavior": {"BehaviorScripts": {"MusicProbe": {}}}})");
+}
+
+// The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.
+double rms(const fs::path& raw, double from, double to) {
+    std::string output;
+    const std::string command = "sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " +
+                                std::to_string(from) + " " + std::to_string(to - from) + " stat 2>&1";
+    run_command(command, output);
+    const size_t at = output.find("RMS     amplitude:");
+    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + 18));
+}
+
+double seconds_written(const fs::path& raw) {
+    std::error_code error;
+    return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
+}
+
+// SDL's output for the program's lifetime: its disk driver, writing to `raw`.
+class DiskOutput {
+public:
+    explicit DiskOutput(const fs::path& raw) {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        m_old = old ? old : "";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    }
+    ~DiskOutput() {
+        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+private:
+    std::string m_old;
+};
+
+TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
+    std::string output;
+    if (std::string missing = missing_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
+        GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
+    }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
+    TempFolder work;
+    TempFolder home;
+    prepare_working_directory(work.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const fs::path raw = work.path() / "sound.raw";
+    const fs::path log = console_log(home.path());
+    pid_t pid = 0;
+    {
+        DiskOutput disk(raw);
+        pid = start_program(work.path(), home.path());
+    }
+    ASSERT_GT(pid, 0);
+
+    const bool playing = wait_for_line(log, "MusicProbe playing", std::chrono::seconds(90));
+    const std::string window = playing ? find_window(pid) : std::string();
+    // A second of music, then the pause menu, and a second and a half of it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double beforePause = seconds_written(raw);
+    const bool paused = playing && send_until(window, "key Escape", log, "Level \"PauseLevel\" was loaded");
+    const double pausedAt = seconds_written(raw);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double pauseEnd = seconds_written(raw);
+    // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
+    const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
+    const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");
+    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+
+    const std::string said = read_file(log);
+    ASSERT_TRUE(playing) << said;
+    EXPECT_TRUE(paused) << said;
+    EXPECT_TRUE(resumed) << said;
+    EXPECT_TRUE(done) << said;
+    EXPECT_EQ(status, 0) << said;
+    ASSERT_GT(pauseEnd, pausedAt + LATENCY + 0.5);
+    const double music = rms(raw, beforePause - 0.8, beforePause);
+    const double pause = rms(raw, pausedAt + LATENCY, pauseEnd);
+    EXPECT_GT(music, 0.05) << "no music before the pause";
+    EXPECT_GE(pause, 0.0) << "sox could not read the pause";
+    EXPECT_LT(pause, 0.001) << "music went on in the pause menu";
+    EXPECT_EQ(error_lines(said), "");
+}
+
+} // namespace
