@@ -544,6 +544,72 @@ def loading_label():
     return text_panel([("LOADING", 5, WARM)], 260, 60)
 
 
+MENU_BLUE = (44, 62, 110, 255)
+MENU_HOVER = (70, 104, 176, 255)
+MENU_DOWN = (28, 38, 70, 255)
+RIM = (250, 240, 220, 255)
+
+
+def menu_button(fill, rim=RIM):
+    """The plain menu button: its caption is a SpriteText laid over it."""
+    c = Canvas(480, 120)
+    c.rect(0, 0, 479, 119, rim, radius=28)
+    c.rect(8, 8, 471, 111, fill, radius=22)
+    return c
+
+
+def check_box(checked):
+    c = Canvas(96, 96)
+    c.rect(0, 0, 95, 95, RIM, radius=14)
+    c.rect(8, 8, 87, 87, MENU_BLUE, radius=10)
+    if checked:
+        c.line(22, 50, 42, 70, 12, WARM)
+        c.line(40, 72, 76, 26, 12, WARM)
+    return c
+
+
+def slider_bar(fill):
+    c = Canvas(512, 32)
+    c.rect(0, 0, 511, 31, RIM, radius=14)
+    c.rect(4, 4, 507, 27, fill, radius=11)
+    return c
+
+
+def slider_knob():
+    c = Canvas(64, 64)
+    c.ellipse(32, 32, 31, 31, RIM)
+    c.ellipse(32, 32, 24, 24, MENU_HOVER)
+    return c
+
+
+def resolution(label, fill):
+    c = menu_button(fill)
+    c.text(label, 240, 39, 6, RIM, shadow=(0, 0, 0, 140))
+    return c
+
+
+def menu_panel():
+    c = Canvas(256, 256)
+    c.rect(0, 0, 255, 255, (24, 28, 46, 255), radius=32)
+    return c
+
+
+def menu_textures(folder):
+    sprites = {
+        "UI_Button.png": lambda: menu_button(MENU_BLUE), "UI_Button_Hovered.png": lambda: menu_button(MENU_HOVER),
+        "UI_Button_Clicked.png": lambda: menu_button(MENU_DOWN, WARM),
+        "UI_Checkbox_Checked.png": lambda: check_box(True), "UI_Checkbox_Unchecked.png": lambda: check_box(False),
+        "UI_Slider_Filled.png": lambda: slider_bar(WARM), "UI_Slider_Empty.png": lambda: slider_bar(MENU_DOWN),
+        "UI_Slider_Knob.png": slider_knob, "UI_MenuPanel.png": menu_panel,
+        "UI_OptionsMenu_Resolution_1920x1080.png": lambda: resolution("1920 X 1080", MENU_BLUE),
+        "UI_OptionsMenu_Resolution_1280x720.png": lambda: resolution("1280 X 720", MENU_BLUE),
+        "UI_OptionsMenu_Resolution_1920x1080_Hovered.png": lambda: resolution("1920 X 1080", MENU_HOVER),
+        "UI_OptionsMenu_Resolution_1280x720_Hovered.png": lambda: resolution("1280 X 720", MENU_HOVER),
+    }
+    for name, draw in sprites.items():
+        draw().write(os.path.join(folder, name))
+
+
 def game_textures(folder):
     sprites = {
         "Player.png": player, "Crate.png": crate, "Platform.png": platform, "Trampoline.png": trampoline,
@@ -578,6 +644,7 @@ def main():
     write_png(os.path.join(textures, "UI_LoadScreen.png"), 256, 256, load_screen)
     write_png(os.path.join(textures, "X.png"), 32, 32, remove_icon)
     game_textures(textures)
+    menu_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)
     for folder in (os.path.join(ROOT, "Assets", "Sprout", "export"),

@@ -1,6 +1,6 @@
 -- The studio logo at start-up: on to the first level after a few seconds, or at once at any key.
 LogoSplash = {
-    p_NextLevel = "Meadow",
+    p_NextLevel = "MainMenu",
     p_ShowSeconds = 3.0,
     shown = 0.0,
     leaving = false,

@@ -16,6 +16,7 @@
 #include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
+#include "Input/Slider.h"
 #include "Input/InputLogger.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
@@ -325,6 +326,7 @@ void Engine::shutdown() {
     InputMgr::get_instance().set_device(nullptr);
     release_post_process_effects();
     SpriteText::release_fonts();
+    Slider::release_shared();
     Graphics::get_instance().shutdown();
     TextureMgr::get_instance().shutdown();
     Mesh::release_shared();

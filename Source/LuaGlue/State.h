@@ -7,6 +7,7 @@
 
 #include "LuaGlue/Binding.h"
 #include "LuaGlue/LazyGlobal.h"
+#include "LuaGlue/ProtectedCall.h"
 #include "LuaGlue/Result.h"
 #include "LuaGlue/StateCore.h"
 #include "LuaGlue/Table.h"
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -77,6 +79,11 @@ public:
     // Globals, read and written raw.
     Table globals() const;
     Value get(const char* name) const;
+    // Calls the global function `name` with `args`, protected, without taking references: `called` tells
+    // whether it ran (a nil global runs nothing and is no error; any other value that is no function gives
+    // Status::error), `first` holds the first result when it is a T.
+    template <class T, class... Args>
+    Result call_global(const char* name, bool& called, std::optional<T>& first, const Args&... args) const;
     template <class V>
     void set(const char* name, const V& value);
     template <class F>
@@ -120,6 +127,37 @@ void State::set(const char* name, const V& value) {
     glue::push(m_L, value);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
+}
+
+template <class T, class... Args>
+Result State::call_global(const char* name, bool& called, std::optional<T>& first, const Args&... args) const {
+    called = false;
+    first.reset();
+    if (!m_L) {
+        return detail::closed_result();
+    }
+    detail::CallScope scope(m_L);
+    if (!lua_checkstack(m_L, static_cast<int>(sizeof...(Args)) + 3)) {
+        return Result{Status::error, "stack overflow", {}};
+    }
+    lua_pushcfunction(m_L, detail::traceback_handler);
+    const int type = lua_getglobal(m_L, name);
+    if (type == LUA_TNIL) {
+        return {};
+    }
+    if (type != LUA_TFUNCTION) {
+        return Result{Status::error, std::string("'") + name + "' is not a function", {}};
+    }
+    called = true;
+    (glue::push(m_L, args), ...);
+    const int status = lua_pcall(m_L, static_cast<int>(sizeof...(Args)), 1, scope.top() + 1);
+    if (status != LUA_OK) {
+        return detail::call_result(m_L, status);
+    }
+    if (Traits<T>::is(m_L, -1)) {
+        first = Traits<T>::to(m_L, -1);
+    }
+    return {};
 }
 
 template <class F>

@@ -1,5 +1,6 @@
 // The console commands in the real program under Xvfb, typed with xdotool into the console of the game's
-// first level: help, heal and skip on the game's own scripts, a refused window size, and quit with exit code 0.
+// first level (reached through the main menu's Play): help, heal and skip on the game's own scripts, a refused
+// window size, and quit with exit code 0.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,9 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
 
-    const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const bool menu = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(60));
+    const std::string window = menu ? find_window(pid) : std::string();
+    const bool ready = menu && send_until(window, "mousemove 960 540 sleep 0.2 click 1", log, "Level \"Meadow\" was loaded", 10);
     const auto send = [&window, &output](const std::string& commands) {
         run_command("xdotool windowfocus --sync " + window + " " + commands, output);
     };

@@ -30,8 +30,8 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
 
-    // The first level: the logo before it would take the first key for itself.
-    const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
+    // The main menu: the logo before it would take the first key for itself.
+    const bool ready = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
     std::string output;
     const auto send = [&window, &output](const std::string& commands) {

@@ -1,5 +1,5 @@
 // The game from the outside: the real program under Xvfb, in a copy of the game's data whose first level also
-// holds a probe script. It shows the logo, moves on to the first level by itself, the player runs right and
+// holds a probe script. It shows the logo, moves on to the main menu by itself, Play is clicked, the player runs right and
 // jumps on keys typed with xdotool, the probe ends the program, and "Console.log" tells it all without an error.
 #include "RealProgram.h"
 
@@ -53,6 +53,8 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
     if (const std::string missing = missing_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());
@@ -61,9 +63,11 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
     const pid_t pid = start_program(work.path(), home.path());
     ASSERT_GT(pid, 0);
 
-    // The logo moves on by itself; the probe's Init means the first level is playing.
-    const bool playing = wait_for_line(log, "E2EProbe start", std::chrono::seconds(90));
-    const std::string window = playing ? find_window(pid) : std::string();
+    // The logo moves on to the main menu by itself; Play sits at the centre. The probe's Init means the first
+    // level is playing.
+    const bool menu = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(90));
+    const std::string window = menu ? find_window(pid) : std::string();
+    const bool playing = menu && send_until(window, "mousemove 960 540 sleep 0.3 click 1", log, "E2EProbe start", 10);
     const bool ran = playing && send_until(window, "keydown d sleep 0.6 keyup d", log, "E2EProbe ran right");
     const bool jumped = ran && send_until(window, "keydown w sleep 0.15 keyup w", log, "E2EProbe landed");
     const int status = wait_for_exit(pid, std::chrono::seconds(60));
@@ -84,7 +88,7 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
     EXPECT_GT(peak.y - takeOff.y, 10.0f) << "a jump rises about two and a half times the player's height\n" << said;
     EXPECT_EQ(said.find("E2EProbe gave up"), std::string::npos);
 
-    expect_in_order(said, {"Initializing Engine", "Level \"VellicorLogo\" was loaded",
+    expect_in_order(said, {"Initializing Engine", "Level \"VellicorLogo\" was loaded", "Level \"MainMenu\" was loaded",
                            "Level \"" + std::string(FIRST_LEVEL) + "\" was loaded", "E2EProbe start",
                            "Shutting down Engine"});
     EXPECT_EQ(error_lines(said), "");

@@ -48,6 +48,8 @@ TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    const PrivateScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_fixture_directory("tests/fixtures/text_window/Data", work.path());

@@ -1,0 +1,35 @@
+// Checkbox: the menu check box that switches fullscreen. Its checked state mirrors the window every update; a
+// click toggles fullscreen, and the sprite shows the checked or the unchecked texture. Owned by its Object.
+#pragma once
+
+#include "Core/ComponentTemplates.h"
+#include "Core/Transform.h"
+#include "Graphics/Sprite.h"
+
+#include <memory>
+#include <string>
+
+class Behavior;
+
+class Checkbox : public DependentComponent<Checkbox, Transform, Sprite> {
+public:
+    Checkbox() = default;
+
+    void load(const rapidjson::Value& value) override;
+    void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
+    void link() override;
+    void update() override;
+    void display_properties_menu() override;
+
+    bool is_mouse_over() const;
+    bool is_checked() const { return m_checked; }
+    void set_textures(const std::string& checked, const std::string& unchecked);
+
+private:
+    bool m_checked = false;   // what a save writes; the next update takes the window's state again
+    std::string m_checkedTexture;
+    std::string m_uncheckedTexture;
+    std::weak_ptr<Transform> m_transform;
+    std::weak_ptr<Sprite> m_sprite;
+    std::weak_ptr<Behavior> m_behavior;   // cached, not otherwise used
+};
