@@ -250,6 +250,24 @@ inline void prepare_game_with_probe(const fs::path& work, const std::string& lev
     write_file(levelPath, text);
 }
 
+// In a working directory made by prepare_game_with_probe: the logo leads straight to `level`, past the main
+// menu, for tests whose business is the game itself.
+inline void skip_main_menu(const fs::path& work, const std::string& level) {
+    const fs::path logoPath = work / "Data/Levels/VellicorLogo.json";
+    rapidjson::Document logo;
+    logo.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(logoPath).c_str());
+    ASSERT_TRUE(logo.IsArray());
+    for (rapidjson::Value& entry : logo.GetArray()) {
+        if (entry.HasMember("Behavior") && entry["Behavior"]["BehaviorScripts"].HasMember("LogoSplash")) {
+            entry["Behavior"]["BehaviorScripts"]["LogoSplash"]["p_NextLevel"].SetString(level.c_str(),
+                                                                                         logo.GetAllocator());
+        }
+    }
+    std::string text;
+    ASSERT_TRUE(write_pretty_json(logo, text));
+    write_file(logoPath, text);
+}
+
 // A working directory holding a copy of the fixture folder `data` as "Data", with the real shaders, assets,
 // loading screen and default key bindings beside it.
 inline void prepare_fixture_directory(const fs::path& data, const fs::path& work) {

@@ -20,6 +20,7 @@ void prepare_working_directory(const fs::path& work) {
         "Name": "MusicProbe",
         "SoundEmitter": {"Events": [{"Engine Event": "Music", "FMOD Event": "event:/Music/Theme"}]},
         "Behavior": {"BehaviorScripts": {"MusicProbe": {}}}})");
+    skip_main_menu(work, "Meadow");
 }
 
 // The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.

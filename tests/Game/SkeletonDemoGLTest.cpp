@@ -21,6 +21,7 @@ TEST(SkeletonDemoGLTest, TheInteractKeyWavesTheSproutAndItsEndsReachTheLog) {
     TempFolder home;
     prepare_game_with_probe(work.path(), "Meadow", "tests/fixtures/skeleton/Scripts/SkeletonProbe.lua",
                             R"({"Name": "SkeletonProbe", "Behavior": {"BehaviorScripts": {"SkeletonProbe": {}}}})");
+    skip_main_menu(work.path(), "Meadow");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const fs::path log = console_log(home.path());
     const pid_t pid = start_program(work.path(), home.path());
