@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Sandbox sandbox;
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AudioMgr& audio = AudioMgr::get_instance();
     audio.parseGUID();
     for (const auto& [name, bank] : audio.get_banks()) {
-        if (!bank.isValid() || !std::filesystem::is_regular_file(sandbox.path("Audio/SoundBanks/" + name + ".bank"))) {
+        std::error_code error;
+        if (!bank.isValid() ||
+            !std::filesystem::is_regular_file(sandbox.path("Audio/SoundBanks/" + name + ".bank"), error)) {
             fuzz::fail("a bank that is no bank file was kept: " + name);
         }
     }

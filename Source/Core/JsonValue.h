@@ -2,6 +2,8 @@
 // has the right type and shape (numbers must fit a float), leaving the destination alone otherwise.
 #pragma once
 
+#include "Core/JsonReader.h"
+
 #include <glm/glm.hpp>
 #include <rapidjson/document.h>
 
@@ -16,13 +18,8 @@ inline bool read_json(const rapidjson::Value& json, bool& out) {
     return true;
 }
 
-inline bool read_json(const rapidjson::Value& json, float& out) {
-    if (!json.IsNumber() || !std::isfinite(static_cast<float>(json.GetDouble()))) {
-        return false;
-    }
-    out = static_cast<float>(json.GetDouble());
-    return true;
-}
+// Checked before the narrowing: a double beyond the float range has no float value to test.
+inline bool read_json(const rapidjson::Value& json, float& out) { return json_to_float(json, out); }
 
 inline bool read_json(const rapidjson::Value& json, std::string& out) {
     if (!json.IsString()) {

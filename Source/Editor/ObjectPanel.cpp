@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -65,7 +66,8 @@ void create_archetype(const std::shared_ptr<Object>& object) {
         return;
     }
     ObjectMgr& objects = *object->get_space()->get_object_mgr();
-    if (objects.get_archetypes().count(name) || std::filesystem::exists(LevelMgr::get_archetype_path(name))) {
+    std::error_code fsError; // a name too long for the file system must not throw out of the panel
+    if (objects.get_archetypes().count(name) || std::filesystem::exists(LevelMgr::get_archetype_path(name), fsError)) {
         LOG_WARNING("An archetype named '", name, "' exists already; it is kept and no archetype was made");
         return;
     }

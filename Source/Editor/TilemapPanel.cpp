@@ -1,9 +1,10 @@
 // The editor panel of Tilemap: the grid's size and the sheet's, each undoable as one edit when its field is
-// left (a new grid size keeps the boxes until the next rebuild); the sheet's name edited in place, and the
-// texture fetched again when the name leads elsewhere.
+// left (a new grid size keeps the boxes until the next rebuild); the sheet's name edited in place or picked from
+// the texture folder, and the texture fetched again when the name leads elsewhere.
 #include "Graphics/Tilemap.h"
 
 #include "Editor/LiveEdit.h"
+#include "Editor/TexturePicker.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 
@@ -30,6 +31,13 @@ void Tilemap::display_properties_menu() {
     static LiveEdit<Tilemap, glm::ivec2> s_size;
     int_pair_property("Tilemap Size", "Set Tilemap Size", this, &Tilemap::get_size, &Tilemap::set_size, s_size);
     ImGui::InputText("Spritesheet", &m_textureName);
+    if (ImGui::CollapsingHeader("Textures")) {
+        if (const std::string chosen = texture_file_list("Sprite Files", m_textureName); !chosen.empty()) {
+            m_textureName = chosen;
+        }
+        ImGui::Separator();
+        ImGui::NewLine();
+    }
     // The texture follows the name; the manager finds a texture by its file's stem, so a name that already is
     // a path keeps its texture.
     const std::string path = TEXTURE_FOLDER + m_textureName + ".png";

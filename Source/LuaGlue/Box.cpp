@@ -456,7 +456,7 @@ void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFuncti
     if (core->pending.empty()) {
         core->pending.reserve(g_typeCountHint);
     }
-    core->pending.push_back(PendingType{&info, gc, eq, LUA_NOREF});
+    core->pending.push_back(PendingType{&info, gc, eq, LUA_NOREF, 0, {}});
     g_typeCountHint = std::max(g_typeCountHint, core->pending.size());
     // The global table is made when a script first reads it, or when the type is first used.
     add_lazy_global(L, {name, make_type_table, &info});

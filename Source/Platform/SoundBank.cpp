@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace Snd {
 namespace {
@@ -230,9 +231,9 @@ Result parse_bank(const std::string& text, const std::string& path, const std::s
 
 Result read_bank(const std::string& path, BankData& bank, std::string& error) {
     std::string text;
-    // A path the file system refuses (too long, say) is a bank that cannot be read, not an exception.
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path, status) || !read_whole(path, text)) {
+    // The error-code form: a name from the audio list may be too long or otherwise unusable as a path.
+    std::error_code fsError;
+    if (!std::filesystem::is_regular_file(path, fsError) || !read_whole(path, text)) {
         error = "the bank " + path + " could not be read";
         return ERR_FILE_NOTFOUND;
     }

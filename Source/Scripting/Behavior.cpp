@@ -144,21 +144,39 @@ const bool s_registered =
 } // namespace
 
 template <class... Args>
-void Behavior::HandlerList<Args...>::add(glue::Function function) {
-    m_ids.push_back(m_delegate.add([function = std::move(function)](Args... args) {
-        const glue::Result result = function.call(args...);
-        if (result.failed()) {
-            throw glue::Error(result.text());
-        }
-    }));
+void Behavior::HandlerList<Args...>::clear() {
+    m_live = 0;
+    if (m_depth == 0) {
+        m_handlers.clear();
+        return;
+    }
+    for (Handler& handler : m_handlers) {
+        handler.m_dropped = true;
+    }
 }
 
 template <class... Args>
-void Behavior::HandlerList<Args...>::clear() {
-    for (const int id : m_ids) {
-        m_delegate.remove(id);
+void Behavior::HandlerList<Args...>::dispatch(const Args&... args) {
+    struct Depth {
+        HandlerList& m_list;
+        explicit Depth(HandlerList& list) : m_list(list) { ++m_list.m_depth; }
+        ~Depth() {
+            if (--m_list.m_depth == 0) {
+                std::erase_if(m_list.m_handlers, [](const Handler& handler) { return handler.m_dropped; });
+            }
+        }
+    };
+    const Depth depth(*this);
+    for (std::size_t i = 0; i < m_handlers.size(); ++i) {
+        const Handler& handler = m_handlers[i];
+        if (handler.m_dropped) {
+            continue;
+        }
+        const glue::Result result = handler.m_function.call(args...);
+        if (result.failed()) {
+            throw glue::Error(result.text());
+        }
     }
-    m_ids.clear();
 }
 
 Behavior::Behavior() : m_luaEnvironment(LuaEnvironment::get_instance()) {}

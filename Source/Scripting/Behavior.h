@@ -5,7 +5,6 @@
 #pragma once
 
 #include "Core/ComponentTemplates.h"
-#include "Core/Delegate.h"
 
 #include "LuaGlue/Function.h"
 #include "LuaGlue/State.h"
@@ -14,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,22 +81,32 @@ public:
     int get_init_phase() const { return m_initPhase; }
 
 private:
-    // One of the own handler lists: the Delegate and the ids this Behavior added to it, so that it can drop
-    // them even while the list dispatches (the removal is deferred, later handlers are skipped at once).
+    // One of the own handler lists, called in the order they were added: each call is the Lua function's own
+    // protected call, nothing copied. Handlers added during a dispatch are called in it; clearing during a
+    // dispatch skips the rest at once and drops them when it ends. A handler's error ends the dispatch as a
+    // glue::Error with its message and traceback.
     template <class... Args>
     class HandlerList {
     public:
         explicit HandlerList(const char* event) : m_event(event) {}
         const char* event() const { return m_event; } // the name a stopped call is reported under
-        void add(glue::Function function);
+        void add(glue::Function function) {
+            m_handlers.push_back({std::move(function), false});
+            ++m_live;
+        }
         void clear();
-        void dispatch(const Args&... args) { m_delegate.dispatch(args...); }
-        bool empty() const { return m_ids.empty(); }
+        void dispatch(const Args&... args);
+        bool empty() const { return m_live == 0; }
 
     private:
+        struct Handler {
+            glue::Function m_function;
+            bool m_dropped;
+        };
         const char* m_event;
-        Delegate<Args...> m_delegate;
-        std::vector<int> m_ids;
+        std::deque<Handler> m_handlers; // a deque: adding during a call never moves the running handler
+        std::size_t m_live = 0;         // handlers not dropped
+        int m_depth = 0;                // dispatches running now, nested ones included
     };
 
     std::optional<glue::Table> _script_table(const std::string& name) const; // quiet

@@ -1,5 +1,5 @@
 // AudioMgr over the fixture folder: what the GUIDs file loads (CR LF lines, an event before its bank, a path
-// holding "bank", a missing file), one studio call per bank or event however often asked, the error texts,
+// holding "bank", a name too long for a path, a missing file), one studio call per bank or event however often asked, the error texts,
 // the bus helpers' failures, the Escape table's audio calls, and the release at exit.
 #include "AudioFixture.h"
 
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ TEST(AudioMgrTest, TheGuidsFileLoadsItsBanksAndEventsInOrder) {
     // The theme loads on demand now that its bank is in.
     fixture.audio().load_event("event:/Music/Theme");
     EXPECT_NE(fixture.audio().find_event("event:/Music/Theme"), nullptr);
+}
+
+TEST(AudioMgrTest, ABankNameNoFileSystemTakesIsAnErrorNotACrash) {
+    AudioFixture fixture;
+    LogCapture log;
+    std::ofstream(fixture.folder() / "GUIDs.txt") << "{00000000-0000-0000-0000-000000000000} bank:/"
+                                                 << std::string(5000, 'x') << "\n";
+    fixture.audio().parseGUID();
+    EXPECT_TRUE(fixture.audio().get_banks().empty());
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
 }
 
 TEST(AudioMgrTest, AMissingGuidsFileLoadsNothing) {

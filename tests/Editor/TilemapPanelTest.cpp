@@ -27,7 +27,7 @@ protected:
     }
 
     // One frame of the panel in a window at the top-left corner; the rows' left ends are remembered. The last
-    // row is "Spritesheet Size", "Spritesheet" is above it and "Tilemap Size" above that.
+    // row is "Spritesheet Size", the closed "Textures" header is above it, then "Spritesheet", then "Tilemap Size".
     void draw_panel() {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 400));
@@ -36,8 +36,8 @@ protected:
         const ImVec2 last = ImGui::GetItemRectMin();
         const float row = ImGui::GetFrameHeightWithSpacing();
         m_sheetSizeRow = ImVec2(last.x + 20, last.y + ImGui::GetFrameHeight() * 0.5f);
-        m_nameRow = ImVec2(last.x + 300, m_sheetSizeRow.y - row);
-        m_sizeRow = ImVec2(m_sheetSizeRow.x, m_sheetSizeRow.y - 2 * row);
+        m_nameRow = ImVec2(last.x + 300, m_sheetSizeRow.y - 2 * row);
+        m_sizeRow = ImVec2(m_sheetSizeRow.x, m_sheetSizeRow.y - 3 * row);
         ImGui::End();
         m_frame.next_frame();
     }

@@ -397,3 +397,12 @@ TEST_F(BehaviorTest, ScriptsAttachByNameAndUnload) {
     empty.save(document, document.GetAllocator());
     EXPECT_EQ(document.MemberCount(), 0u);
 }
+
+TEST_F(BehaviorTest, AnUpdateThatSwitchesItsBehaviorOffEndsTheOthersOfThatDispatch) {
+    // Both scripts' Update handlers sit in one list; the first empties it while the dispatch runs.
+    load("Stopper");
+    frames(4);
+    EXPECT_EQ(printed(m_log, "StopFirst Update").size(), 1u);
+    EXPECT_TRUE(printed(m_log, "StopSecond Update").empty());
+    EXPECT_EQ(m_log.count(LOG_LEVEL_ERROR), 0u);
+}
