@@ -54,16 +54,19 @@ void Camera::set_all_dirty() {
 void Camera::set_pos(const glm::vec3& position) {
     m_position = position;
     m_viewDirty = true;
+    m_matrixDirty = true;
 }
 
 void Camera::set_size(const glm::vec3& size) {
     m_size = size;
     m_viewDirty = true;
+    m_matrixDirty = true;
 }
 
 void Camera::set_dirty() {
     m_viewDirty = true;
     m_projectionDirty = true;
+    m_matrixDirty = true;
 }
 
 glm::vec2 Camera::_window_size() {
@@ -136,7 +139,15 @@ const glm::mat4& Camera::get_projection_matrix() {
     return m_projection;
 }
 
-glm::mat4 Camera::_matrix() { return get_projection_matrix() * get_view_matrix(); }
+const glm::mat4& Camera::_matrix() {
+    // Widgets project points every update: the product is made again only when a matrix changed.
+    if (m_matrixDirty) {
+        m_matrix = get_projection_matrix() * get_view_matrix();
+        // A minimised window leaves the projection to be made later.
+        m_matrixDirty = m_viewDirty || m_projectionDirty;
+    }
+    return m_matrix;
+}
 
 float Camera::_normalised_depth(float depth) {
     const glm::vec4 clip = _matrix() * glm::vec4(0.0f, 0.0f, depth, 1.0f);

@@ -60,7 +60,7 @@ public:
     glm::vec3 screen_to_world_depth(float x, float y, float normalisedDepth);
 
 private:
-    glm::mat4 _matrix();                 // projection x view
+    const glm::mat4& _matrix();          // projection x view, kept until either changes
     float _normalised_depth(float depth);   // of the point (0, 0, depth)
     static glm::vec2 _window_size();
 
@@ -76,6 +76,8 @@ private:
     bool m_viewDirty = true;
     glm::mat4 m_projection{1.0f};
     bool m_projectionDirty = true;
+    glm::mat4 m_matrix{1.0f};
+    bool m_matrixDirty = true;
     int m_index = -1;
 
     static int s_current;

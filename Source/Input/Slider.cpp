@@ -50,9 +50,9 @@ Slider::Slider() : m_knob(glm::vec3(0.0f), glm::vec2(0.1f)) {}
 Slider::Slider(const Slider& other)
     : DependentComponent<Slider, Transform, Behavior>(other), m_dragEnabled(other.m_dragEnabled),
       m_knob(other.m_knob), m_value(other.m_value), m_dragging(other.m_dragging),
-      m_knobScale(other.m_knobScale), m_functionName(other.m_functionName),
-      m_leftTextureName(other.m_leftTextureName), m_rightTextureName(other.m_rightTextureName),
-      m_knobTextureName(other.m_knobTextureName) {
+      m_knobScale(other.m_knobScale), m_functionName(other.m_functionName), m_initName(other.m_initName),
+      m_updateName(other.m_updateName), m_leftTextureName(other.m_leftTextureName),
+      m_rightTextureName(other.m_rightTextureName), m_knobTextureName(other.m_knobTextureName) {
     _refresh_texture_pointers();
 }
 
@@ -69,7 +69,9 @@ void Slider::load(const rapidjson::Value& value) {
     }
     json.read("Drag Enabled", m_dragEnabled);
     json.read("Pos", m_value);
-    json.read("Function Name", m_functionName);
+    std::string functionName = m_functionName;
+    json.read("Function Name", functionName);
+    set_function_name(functionName);
     const std::string left = m_leftTextureName;
     const std::string right = m_rightTextureName;
     const std::string knob = m_knobTextureName;
@@ -93,6 +95,12 @@ void Slider::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& a
     value.AddMember("Knob Texture Name", rapidjson::Value(m_knobTextureName.c_str(), allocator), allocator);
 }
 
+void Slider::set_function_name(const std::string& name) {
+    m_functionName = name;
+    m_initName = name + "_Init";
+    m_updateName = name + "_Update";
+}
+
 void Slider::set_texture_names(const std::string& left, const std::string& right, const std::string& knob) {
     m_leftTextureName = left;
     m_rightTextureName = right;
@@ -104,8 +112,7 @@ void Slider::link() {
     m_transform = weak_component_of<Transform>(get_owner());
     if (const std::shared_ptr<Transform> transform = m_transform.lock()) {
         m_knob.set_parent_runtime(transform, false);
-        m_knob.set_position({m_value - 0.5f, 0.0f, 0.0f});
-        _place_knob(*transform, 0.0f);
+        _place_knob(transform->get_world_scale(), 0.0f);
     }
     m_behavior = weak_component_of<Behavior>(get_owner());
     if (const std::shared_ptr<Behavior> behavior = m_behavior.lock()) {
@@ -113,14 +120,15 @@ void Slider::link() {
     }
 }
 
-void Slider::_place_knob(const Transform& transform, float depth) {
-    // Set only on a change: a set marks the knob's matrix for recomputing.
+void Slider::_place_knob(glm::vec2 ownerScale, float depth) {
+    // Set only on a change: a set marks the knob's matrix for recomputing. The knob's parent is the owner,
+    // so its world scale is the owner's times its own (asking the knob would lock the parent each update).
     const glm::vec3 position(m_value - 0.5f, 0.0f, depth);
     if (m_knob.get_position() != position) {
         m_knob.set_position(position);
     }
-    const float size = m_knobScale * transform.get_world_scale().y;
-    if (m_knob.get_world_scale() != glm::vec2(size)) {
+    const float size = m_knobScale * ownerScale.y;
+    if (ownerScale * m_knob.get_scale() != glm::vec2(size)) {
         m_knob.set_world_scale({size, size});
     }
 }
@@ -157,34 +165,25 @@ void Slider::update() {
     if (!transform) {
         return;
     }
+    const glm::vec2 scale = transform->get_world_scale();
     Camera* camera = Camera::get_current();
     if (m_dragging && camera) {
         const glm::vec3 position = transform->get_world_position();
-        const glm::vec2 scale = transform->get_world_scale();
         const float centre = camera->world_to_screen(position).x;
         const float width = camera->world_to_screen_size(scale.x, scale.y, position.z).x;
         if (const std::optional<float> value = drag_value(input.get_mouse_pos().x, centre, width)) {
             m_value = *value;
             if (behavior) {
-                _call_lua(*behavior, _script_names().second, m_value);
+                _call_lua(*behavior, m_updateName, m_value);
             }
         }
     }
     // 4. The knob sits at the value, in front of the bar.
-    _place_knob(*transform, 0.1f);
-}
-
-const std::pair<std::string, std::string>& Slider::_script_names() const {
-    // Made again only when the function name changed: two calls every update would build them each time.
-    if (m_scriptNamesFor != m_functionName || m_scriptNames.first.empty()) {
-        m_scriptNamesFor = m_functionName;
-        m_scriptNames = {m_functionName + "_Init", m_functionName + "_Update"};
-    }
-    return m_scriptNames;
+    _place_knob(scale, 0.1f);
 }
 
 void Slider::_call_init(const Behavior& behavior) {
-    if (const std::optional<double> result = _call_lua(behavior, _script_names().first, m_value)) {
+    if (const std::optional<double> result = _call_lua(behavior, m_initName, m_value)) {
         m_value = static_cast<float>(*result);
     }
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 class Texture;
 namespace glue {
@@ -37,7 +36,7 @@ public:
     bool is_mouse_over() const;
     float get_pos() const { return m_value; }
     void set_pos(float value) { m_value = value; }   // neither clamped nor told to the script
-    void set_function_name(const std::string& name) { m_functionName = name; }
+    void set_function_name(const std::string& name);
     std::string get_function_name() const { return m_functionName; }
     void set_drag_enabled(bool enabled) { m_dragEnabled = enabled; }
     bool get_drag_enabled() const { return m_dragEnabled; }
@@ -57,14 +56,13 @@ public:
     static void register_types(glue::State& lua);
 
 private:
-    void _place_knob(const Transform& transform, float depth);
+    // The knob at the value and `depth`, sized from the owner's world scale.
+    void _place_knob(glm::vec2 ownerScale, float depth);
     void _call_init(const Behavior& behavior);
     // Calls the global `name` of the script's state with the number; the first result, or nothing when the
     // global is missing, is no function (an ERROR) or raised an error (an ERROR).
     std::optional<double> _call_lua(const Behavior& behavior, const std::string& name, double number) const;
     void _refresh_texture_pointers();
-    // "<name>_Init" and "<name>_Update" for the current function name.
-    const std::pair<std::string, std::string>& _script_names() const;
 
     bool m_dragEnabled = true;
     Transform m_knob;
@@ -80,6 +78,7 @@ private:
     std::string m_leftTextureName;
     std::string m_rightTextureName;
     std::string m_knobTextureName;
-    mutable std::string m_scriptNamesFor;                          // the function name they were made for
-    mutable std::pair<std::string, std::string> m_scriptNames;
+    // "<name>_Init" and "<name>_Update", made when the name changes rather than twice every update.
+    std::string m_initName = "_Init";
+    std::string m_updateName = "_Update";
 };
