@@ -1,5 +1,6 @@
 -- The options' sliders. Brightness maps the bar's 0 to 1 onto the screen brightness 0.5 to 1.5 (1 at the
--- middle). The volume sliders keep their own value: the sound buses are not in the game yet.
+-- middle). The volume sliders are the volumes of the sound buses "Music" and "SFX", reached through their
+-- object's SoundEmitter: the bus is the value's one home, so a change made elsewhere shows on the bar.
 MenuSliders = {}
 
 function Brightness_Init()
@@ -8,4 +9,20 @@ end
 
 function Brightness_Update(value)
     Engine.setBrightness(value + 0.5)
+end
+
+function Music_Init()
+    return parent:getSoundEmitter():getBusVol("Music")
+end
+
+function Music_Update(value)
+    parent:getSoundEmitter():setBusVol("Music", value)
+end
+
+function SFX_Init()
+    return parent:getSoundEmitter():getBusVol("SFX")
+end
+
+function SFX_Update(value)
+    parent:getSoundEmitter():setBusVol("SFX", value)
 end
