@@ -229,6 +229,21 @@ inline bool send_until(const std::string& window, const std::string& commands, c
 // A working directory for the program: a copy of the game's data with the probe script `probe` (a path
 // below the repository) added, and the object `probeObject` (JSON) appended to the level `level`; shaders and
 // assets are the repository's own.
+// The object `json` appended to the level `level` of a working directory's own copy of the data.
+inline void append_to_level(const fs::path& work, const std::string& level, const char* json) {
+    const fs::path levelPath = work / "Data/Levels" / (level + ".json");
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
+    ASSERT_TRUE(document.IsArray());
+    rapidjson::Document object;
+    object.Parse(json);
+    ASSERT_TRUE(object.IsObject());
+    document.PushBack(rapidjson::Value(object, document.GetAllocator()), document.GetAllocator());
+    std::string text;
+    ASSERT_TRUE(write_pretty_json(document, text));
+    write_file(levelPath, text);
+}
+
 inline void prepare_game_with_probe(const fs::path& work, const std::string& level, const fs::path& probe,
                                     const char* probeObject) {
     const fs::path repository = fs::current_path();
@@ -236,18 +251,7 @@ inline void prepare_game_with_probe(const fs::path& work, const std::string& lev
     fs::copy_file(probe, work / "Data/Scripts" / probe.filename());
     fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
-
-    const fs::path levelPath = work / "Data/Levels" / (level + ".json");
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(read_file(levelPath).c_str());
-    ASSERT_TRUE(document.IsArray());
-    rapidjson::Document object;
-    object.Parse(probeObject);
-    ASSERT_TRUE(object.IsObject());
-    document.PushBack(rapidjson::Value(object, document.GetAllocator()), document.GetAllocator());
-    std::string text;
-    ASSERT_TRUE(write_pretty_json(document, text));
-    write_file(levelPath, text);
+    append_to_level(work, level, probeObject);
 }
 
 // In a working directory made by prepare_game_with_probe: the logo leads straight to `level`, past the main
@@ -379,6 +383,45 @@ inline Screenshot grab_screen() {
         }
     }
     return shot;
+}
+
+// The program's sound through SDL's disk output: 48 kHz, stereo, 16 bits, written to a file as it plays.
+constexpr double SOUND_BYTES_PER_SECOND = 48000.0 * 2 * 2;
+constexpr double SOUND_LATENCY = 0.6;   // seconds: what was queued before a change may come out after it
+
+// The disk output for the programs started while the object lives.
+class DiskOutput {
+public:
+    explicit DiskOutput(const fs::path& raw) {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        m_old = old ? old : "";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    }
+    ~DiskOutput() {
+        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    DiskOutput(const DiskOutput&) = delete;
+    DiskOutput& operator=(const DiskOutput&) = delete;
+
+private:
+    std::string m_old;
+};
+
+inline double seconds_written(const fs::path& raw) {
+    std::error_code error;
+    return static_cast<double>(fs::file_size(raw, error)) / SOUND_BYTES_PER_SECOND;
+}
+
+// The RMS amplitude sox reports for [from, to) seconds of the output; -1 when sox fails.
+inline double rms(const fs::path& raw, double from, double to) {
+    std::string output;
+    const std::string command = "sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " +
+                                std::to_string(from) + " " + std::to_string(to - from) + " stat 2>&1";
+    run_command(command, output);
+    const size_t at = output.find("RMS     amplitude:");
+    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + 18));
 }
 
 } // namespace real_program

@@ -6,8 +6,12 @@ function MenuNavigation.hasPlayer()
     return Space.game():objectMgr():find("Player") ~= nil
 end
 
--- The pause space empties (from inside its own update: the objects go at its safe point) and the game goes on.
+-- The pause space empties (from inside its own update: the objects go at its safe point) and the game goes on,
+-- with the sounds the pause held: the bus "Music" and the ambience, named by the button's SoundEmitter.
 function MenuNavigation.resumeGame()
+    local sound = parent:getSoundEmitter()
+    sound:setBusPause("Music", false)
+    sound:setEventPause("Ambience", false)
     Space.game():setPaused(false)
     Space.pause():unloadLevel()
 end

@@ -11,18 +11,12 @@ function Brightness_Update(value)
     Engine.setBrightness(value + 0.5)
 end
 
-function Music_Init()
-    return parent:getSoundEmitter():getBusVol("Music")
-end
-
-function Music_Update(value)
-    parent:getSoundEmitter():setBusVol("Music", value)
-end
-
-function SFX_Init()
-    return parent:getSoundEmitter():getBusVol("SFX")
-end
-
-function SFX_Update(value)
-    parent:getSoundEmitter():setBusVol("SFX", value)
+-- "<bus>_Init" and "<bus>_Update" for each bus.
+for _, bus in ipairs({"Music", "SFX"}) do
+    _ENV[bus .. "_Init"] = function()
+        return parent:getSoundEmitter():getBusVol(bus)
+    end
+    _ENV[bus .. "_Update"] = function(value)
+        parent:getSoundEmitter():setBusVol(bus, value)
+    end
 end

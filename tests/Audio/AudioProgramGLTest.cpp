@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace real_program;
-
-constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;   // the mix: 48 kHz, stereo, 16 bits
-constexpr double LATENCY = 0.6;   // seconds: what was queued before the pause may still come out after it
 
 void prepare_working_directory(const fs::path& work) {
     prepare_game_with_probe(work, "Meadow", "tests/fixtures/audio_program/Scripts/MusicProbe.lua", R"({
@@ -22,39 +18,6 @@ void prepare_working_directory(const fs::path& work) {
         "Behavior": {"BehaviorScripts": {"MusicProbe": {}}}})");
     skip_main_menu(work, "Meadow");
 }
-
-// The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.
-double rms(const fs::path& raw, double from, double to) {
-    std::string output;
-    const std::string command = "sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " +
-                                std::to_string(from) + " " + std::to_string(to - from) + " stat 2>&1";
-    run_command(command, output);
-    const size_t at = output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + 18));
-}
-
-double seconds_written(const fs::path& raw) {
-    std::error_code error;
-    return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
-}
-
-// SDL's output for the program's lifetime: its disk driver, writing to `raw`.
-class DiskOutput {
-public:
-    explicit DiskOutput(const fs::path& raw) {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        m_old = old ? old : "";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    }
-    ~DiskOutput() {
-        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
-private:
-    std::string m_old;
-};
 
 TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     std::string output;
@@ -96,9 +59,9 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     EXPECT_TRUE(resumed) << said;
     EXPECT_TRUE(done) << said;
     EXPECT_EQ(status, 0) << said;
-    ASSERT_GT(pauseEnd, pausedAt + LATENCY + 0.5);
+    ASSERT_GT(pauseEnd, pausedAt + SOUND_LATENCY + 0.5);
     const double music = rms(raw, beforePause - 0.8, beforePause);
-    const double pause = rms(raw, pausedAt + LATENCY, pauseEnd);
+    const double pause = rms(raw, pausedAt + SOUND_LATENCY, pauseEnd);
     EXPECT_GT(music, 0.05) << "no music before the pause";
     EXPECT_GE(pause, 0.0) << "sox could not read the pause";
     EXPECT_LT(pause, 0.001) << "music went on in the pause menu";

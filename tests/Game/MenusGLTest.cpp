@@ -1,6 +1,8 @@
-// The game's menus in the real program under Xvfb, driven with xdotool: the main menu's Play, Escape into the
-// pause menu, a hovered button's texture, the options and the key bindings (jump rebound to K and saved), the
-// fullscreen check box and the resolution list, and Resume; "Console.log" tells the way and holds no error.
+// The game's menus in the real program under Xvfb, windowed by F11 and driven with xdotool: the main menu's
+// Play, Escape into the pause menu, a hovered button's texture, the options and the key bindings (jump
+// rebound to K and saved), the fullscreen check box both ways, the music slider dragged (its knob on the
+// screen, the bus volume told by a probe), the resolution list, and Resume, after which the game counts on
+// (a probe) and the music is heard (SDL's disk output); "Console.log" tells the way and holds no error.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +14,24 @@ namespace {
 
 using namespace real_program;
 
+// The game's data with two probes: one in the first level plays the music and counts the game's seconds,
+// one in the options menu says the music bus's volume.
 void prepare_working_directory(const fs::path& work) {
     const fs::path repository = fs::current_path();
     fs::copy("Data", work / "Data", fs::copy_options::recursive);
+    for (const char* probe : {"GameProbe.lua", "VolumeProbe.lua"}) {
+        fs::copy_file(repository / "tests/fixtures/menus_program/Scripts" / probe, work / "Data/Scripts" / probe);
+    }
     fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
+    append_to_level(work, "Meadow", R"({
+        "Name": "GameProbe",
+        "SoundEmitter": {"Events": [{"Engine Event": "Music", "FMOD Event": "event:/Music/Theme"}]},
+        "Behavior": {"BehaviorScripts": {"GameProbe": {}}}})");
+    append_to_level(work, "OptionsMenu", R"({
+        "Name": "VolumeProbe",
+        "SoundEmitter": {},
+        "Behavior": {"BehaviorScripts": {"VolumeProbe": {}}}})");
 }
 
 size_t count_of(const std::string& text, const std::string& line) {
@@ -66,26 +81,79 @@ private:
 
 std::string loaded(const std::string& level) { return "Level \"" + level + "\" was loaded"; }
 
+// Whether the window is fullscreen: with no window manager the window then stands above every other.
+bool is_fullscreen(const std::string& window) {
+    std::string output;
+    run_command("xwininfo -id " + window, output);
+    return output.find("Override Redirect State: yes") != std::string::npos;
+}
+
+bool wait_for_fullscreen(const std::string& window, bool fullscreen) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (is_fullscreen(window) == fullscreen) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool near(const std::array<int, 3>& pixel, const std::array<int, 3>& colour) {
+    for (int channel = 0; channel < 3; ++channel) {
+        if (std::abs(pixel[channel] - colour[channel]) > 12) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixels of `colour` in the square of `size` pixels centred on (x, y).
+int count_near(const Screenshot& shot, int x, int y, int size, const std::array<int, 3>& colour) {
+    int count = 0;
+    for (int dy = -size / 2; dy < size / 2; ++dy) {
+        for (int dx = -size / 2; dx < size / 2; ++dx) {
+            count += near(shot.at(x + dx, y + dy), colour) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The interface's colours: the check mark and the slider's filled part, the knob, the slider's empty part.
+constexpr std::array<int, 3> ORANGE{238, 177, 120};
+constexpr std::array<int, 3> KNOB_BLUE{70, 104, 176};
+
 TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     std::string output;
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
-        GTEST_SKIP() << missing;
+    if (std::string missing = missing_screen_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
+        GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
     }
     const PrivateScreen screen;
     ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
     TempFolder work;
     TempFolder home;
     prepare_working_directory(work.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const fs::path raw = work.path() / "sound.raw";
     const fs::path log = console_log(home.path());
     const fs::path bindings = home.path() / "Documents/My Games/Quillmoor/Keybindings.json";
-    const pid_t pid = start_program(work.path(), home.path());
+    pid_t pid = 0;
+    {
+        const DiskOutput disk(raw);
+        pid = start_program(work.path(), home.path());
+    }
     ASSERT_GT(pid, 0);
 
     const bool menu = wait_for_line(log, loaded("MainMenu"), std::chrono::seconds(90));
     const std::string window = menu ? find_window(pid) : std::string();
     Driver driver(window, log);
+    // 0. F11: the program starts fullscreen; the rest runs windowed.
+    bool windowed = false;
+    for (int attempt = 0; menu && !windowed && attempt < 3; ++attempt) {
+        run_command("xdotool windowfocus --sync " + window + " key F11", output);
+        windowed = wait_for_fullscreen(window, false);
+    }
     // 1. Play, then Escape pauses the game.
-    const bool playing = menu && driver.click_until(0, 0, loaded("Meadow"));
+    const bool playing = windowed && driver.click_until(0, 0, loaded("Meadow"));
     const bool paused = playing && driver.until("key Escape", loaded("PauseLevel"));
     // 2. The hovered Resume button shows its hovered texture (the hovered blue, left of the caption).
     std::array<int, 3> hovered{-1, -1, -1};
@@ -104,12 +172,36 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
                     output);
         saved = read_file(bindings).find("\"Binding\": 75") != std::string::npos;
     }
-    // 4. Escape steps back to the pause menu; Options again: windowed, then 1280 x 720.
+    // 4. Escape steps back to the pause menu; Options again.
     const bool back = keys && driver.until("key Escape", loaded("PauseLevel"));
     const bool optionsAgain = back && driver.click_until(0, -11, loaded("OptionsMenu"));
+    // 5. The check box (at (20, 22), 72 pixels square) makes the window fullscreen and shows its mark; a second
+    //    click makes it windowed again and the mark goes.
+    const auto click_checkbox = [&](bool fullscreen) {
+        run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1", output);
+        return wait_for_fullscreen(window, fullscreen);
+    };
+    const bool toFullscreen = optionsAgain && click_checkbox(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int markFullscreen = toFullscreen ? count_near(grab_screen_above(window), 1200, 276, 72, ORANGE) : -1;
+    const bool toWindowed = toFullscreen && click_checkbox(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int markWindowed = toWindowed ? count_near(grab_screen_above(window), 1200, 276, 72, ORANGE) : -1;
+    // 6. The music slider (32 x 2 at (20, 3), the knob at its right end) dragged from its knob to the middle:
+    //    the knob follows and the bus volume is a half.
+    std::array<int, 3> knobThere{-1, -1, -1};
+    std::array<int, 3> knobGone{-1, -1, -1};
+    const bool dragged = toWindowed && driver.until(driver.at(36, 3) + " sleep 0.2 mousedown 1 sleep 0.3 " + driver.at(28, 3) +
+                                                        " sleep 0.2 " + driver.at(20, 3) + " sleep 0.3 mouseup 1",
+                                                    "VolumeProbe Music 0.50", 3);
+    if (dragged) {
+        const Screenshot shot = grab_screen_above(window);
+        knobThere = shot.at(1200, 504);
+        knobGone = shot.at(1392, 504);
+    }
+    // 7. 1280 x 720 from the resolution list.
     std::string geometry;
-    if (optionsAgain) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1 sleep 1", output);
+    if (dragged) {
         // The list opens on one press and takes the option on the next; the window answers a moment later.
         for (int attempt = 0; attempt < 5 && geometry.find("1280x720") == std::string::npos; ++attempt) {
             run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 13) + " sleep 0.2 click 1 sleep 0.5 " +
@@ -122,13 +214,24 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
         }
         driver.set_width(1280);
     }
-    // 5. Escape to the pause menu, Resume, and one Escape pauses again: Resume emptied the pause space (had it
-    //    not, that Escape would have closed the pause menu instead).
-    const bool pausedAgain = optionsAgain && driver.until("key Escape", loaded("PauseLevel"));
+    // 8. Escape to the pause menu, Resume: the game counts three more seconds with the music playing; then one
+    //    Escape pauses again: Resume emptied the pause space (had it not, that Escape would have closed the
+    //    pause menu instead).
+    const bool pausedAgain = geometry.find("1280x720") != std::string::npos && driver.until("key Escape", loaded("PauseLevel"));
+    double resumedAt = 0.0;
+    double playedUntil = 0.0;
+    bool gameOn = false;
     if (pausedAgain) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 0) + " sleep 0.2 click 1 sleep 1", output);
+        const size_t seconds = count_of(read_file(log), "GameProbe second ");
+        run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 0) + " sleep 0.2 click 1", output);
+        resumedAt = seconds_written(raw);
+        for (int wait = 0; wait < 60 && !gameOn; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gameOn = count_of(read_file(log), "GameProbe second ") >= seconds + 3;
+        }
+        playedUntil = seconds_written(raw);
     }
-    const bool resumed = pausedAgain && driver.until("key Escape", loaded("PauseLevel"), 1);
+    const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"), 1);
     const bool mainMenu = resumed && driver.click_until(0, -22, loaded("MainMenu"));
     if (mainMenu) {
         driver.click_until(0, -22, "Shutting down Engine");
@@ -137,6 +240,7 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     const std::string said = read_file(log);
 
     ASSERT_TRUE(menu) << said;
+    EXPECT_TRUE(windowed) << "F11 left the window fullscreen";
     EXPECT_TRUE(playing) << said;
     ASSERT_TRUE(paused) << said;
     EXPECT_NEAR(hovered[0], 70, 6) << "Resume is not shown hovered";
@@ -145,8 +249,18 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     ASSERT_TRUE(keys) << said;
     EXPECT_TRUE(saved) << read_file(bindings);
     ASSERT_TRUE(back) << said;
+    EXPECT_TRUE(toFullscreen) << "the check box did not make the window fullscreen";
+    EXPECT_GT(markFullscreen, 100) << "no check mark while fullscreen";
+    EXPECT_TRUE(toWindowed) << "the check box did not make the window windowed";
+    EXPECT_EQ(markWindowed, 0) << "a check mark while windowed";
+    EXPECT_TRUE(dragged) << said;
+    EXPECT_TRUE(near(knobThere, KNOB_BLUE)) << "no knob at the middle: " << knobThere[0] << " " << knobThere[1] << " " << knobThere[2];
+    EXPECT_FALSE(near(knobGone, KNOB_BLUE)) << "the knob stayed at the right end";
     EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
+    EXPECT_TRUE(gameOn) << "the game did not go on after Resume";
     EXPECT_TRUE(resumed) << said;
+    ASSERT_GT(playedUntil, resumedAt + SOUND_LATENCY + 0.5);
+    EXPECT_GT(rms(raw, resumedAt + SOUND_LATENCY, playedUntil), 0.01) << "no music after Resume";
     EXPECT_TRUE(mainMenu) << said;
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(error_lines(said), "");
