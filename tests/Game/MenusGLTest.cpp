@@ -118,6 +118,18 @@ int count_near(const Screenshot& shot, int x, int y, int size, const std::array<
     return count;
 }
 
+// The screen once `ready` holds for it, or as it is after three seconds: what the program draws lags behind
+// what it was told.
+template <class Ready>
+Screenshot screen_until(const std::string& window, const Ready& ready) {
+    Screenshot shot = grab_screen_above(window);
+    for (int attempt = 0; attempt < 30 && !ready(shot); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = grab_screen_above(window);
+    }
+    return shot;
+}
+
 // The interface's colours: the check mark and the slider's filled part, the knob, the slider's empty part.
 constexpr std::array<int, 3> ORANGE{238, 177, 120};
 constexpr std::array<int, 3> KNOB_BLUE{70, 104, 176};
@@ -181,12 +193,11 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
         run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1", output);
         return wait_for_fullscreen(window, fullscreen);
     };
+    const auto mark = [](const Screenshot& shot) { return count_near(shot, 1200, 276, 72, ORANGE); };
     const bool toFullscreen = optionsAgain && click_checkbox(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int markFullscreen = toFullscreen ? count_near(grab_screen_above(window), 1200, 276, 72, ORANGE) : -1;
+    const int markFullscreen = toFullscreen ? mark(screen_until(window, [&](const Screenshot& shot) { return mark(shot) > 100; })) : -1;
     const bool toWindowed = toFullscreen && click_checkbox(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int markWindowed = toWindowed ? count_near(grab_screen_above(window), 1200, 276, 72, ORANGE) : -1;
+    const int markWindowed = toWindowed ? mark(screen_until(window, [&](const Screenshot& shot) { return mark(shot) == 0; })) : -1;
     // 6. The music slider (32 x 2 at (20, 3), the knob at its right end) dragged from its knob to the middle:
     //    the knob follows and the bus volume is a half.
     std::array<int, 3> knobThere{-1, -1, -1};
@@ -195,7 +206,9 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
                                                         " sleep 0.2 " + driver.at(20, 3) + " sleep 0.3 mouseup 1",
                                                     "VolumeProbe Music 0.50", 3);
     if (dragged) {
-        const Screenshot shot = grab_screen_above(window);
+        const Screenshot shot = screen_until(window, [](const Screenshot& shot) {
+            return near(shot.at(1200, 504), KNOB_BLUE) && !near(shot.at(1392, 504), KNOB_BLUE);
+        });
         knobThere = shot.at(1200, 504);
         knobGone = shot.at(1392, 504);
     }
@@ -214,23 +227,28 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
         }
         driver.set_width(1280);
     }
-    // 8. Escape to the pause menu, Resume: the game counts three more seconds with the music playing; then one
-    //    Escape pauses again: Resume emptied the pause space (had it not, that Escape would have closed the
-    //    pause menu instead).
+    // 8. Escape to the pause menu, Resume: the game counts on (its first second after Resume, then two more)
+    //    with the music playing; then one Escape pauses again: Resume emptied the pause space (had it not, that
+    //    Escape would have closed the pause menu instead).
     const bool pausedAgain = geometry.find("1280x720") != std::string::npos && driver.until("key Escape", loaded("PauseLevel"));
+    const auto game_seconds = [&log] { return count_of(read_file(log), "GameProbe second "); };
+    const auto wait_for_seconds = [&game_seconds](size_t seconds, int tenths) {
+        for (int wait = 0; wait < tenths && game_seconds() < seconds; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return game_seconds() >= seconds;
+    };
     double resumedAt = 0.0;
     double playedUntil = 0.0;
     bool gameOn = false;
-    if (pausedAgain) {
-        const size_t seconds = count_of(read_file(log), "GameProbe second ");
+    const size_t pausedAt = pausedAgain ? game_seconds() : 0;
+    for (int attempt = 0; pausedAgain && !gameOn && attempt < 3; ++attempt) {
         run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 0) + " sleep 0.2 click 1", output);
         resumedAt = seconds_written(raw);
-        for (int wait = 0; wait < 60 && !gameOn; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            gameOn = count_of(read_file(log), "GameProbe second ") >= seconds + 3;
-        }
-        playedUntil = seconds_written(raw);
+        gameOn = wait_for_seconds(pausedAt + 1, 40);
     }
+    gameOn = gameOn && wait_for_seconds(pausedAt + 3, 200);
+    playedUntil = seconds_written(raw);
     const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"), 1);
     const bool mainMenu = resumed && driver.click_until(0, -22, loaded("MainMenu"));
     if (mainMenu) {

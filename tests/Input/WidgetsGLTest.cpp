@@ -2,6 +2,7 @@
 // toggled, sliders dragged and fed by their scripts, the resolution list, key captions and rebinding.
 #include "WidgetFixture.h"
 
+#include "Editor/RemoveComponentCommand.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/TextureMgr.h"
 #include "Input/Button.h"
@@ -200,6 +201,18 @@ TEST_F(SliderGLTest, RemovedSliderTakesItsKnobAwayFromTheTransform) {
     ASSERT_TRUE(m_object->remove_component(Slider::static_type_id()));
     EXPECT_TRUE(transform.get_runtime_children().empty());
     transform.move({3, 0, 0});   // touches nothing freed (the sanitizer build would say)
+    transform.set_scale({5, 5});
+}
+
+TEST_F(SliderGLTest, SliderRemovedInTheEditorTakesItsKnobWhenItsUndoEntryGoes) {
+    Transform& transform = *m_object->get_component<Transform>();
+    auto removal = std::make_shared<RemoveComponentCommand>(
+        m_object, m_object->get_components().at(Slider::static_type_id()), true);
+    ASSERT_TRUE(removal->execute());
+    transform.move({1, 0, 0});   // the slider, kept for undo, still has its knob
+    removal.reset();             // the entry dropped: the slider and its knob go
+    EXPECT_TRUE(transform.get_runtime_children().empty());
+    transform.move({3, 0, 0});
     transform.set_scale({5, 5});
 }
 
