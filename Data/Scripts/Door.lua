@@ -1,6 +1,8 @@
 -- A locked door: it opens for a player holding the key. The player's scripts run in the player's own Lua
 -- state, so the door asks them through "execute" and gets a copy of the answer: a boolean crosses, a table
 -- would arrive as nil (and nil keeps the door shut).
+local Touch = require("Touch")
+
 Door = {
     opened = false,
 }
@@ -13,12 +15,9 @@ function Door.Update(dt)
     if Door.opened then
         return
     end
-    for _, contact in ipairs(Door.collider:getCollidingWith()) do
-        local other = contact:getOther():getParent()
-        if other:getName() == "Player" and other:hasBehavior() and Door.unlocks(other:getBehavior()) then
-            Door.open()
-            return
-        end
+    local player = Touch.behavior_of(Door.collider, "Player")
+    if player and Door.unlocks(player) then
+        Door.open()
     end
 end
 

@@ -1,5 +1,7 @@
 -- Something the player picks up by touching it: a sound, a word to the player's scripts, and it is gone. Once:
 -- the contact is reported for several passes before the object is removed at the space's safe point.
+local Touch = require("Touch")
+
 Pickup = {
     p_Item = "gem", -- "heart" gives a point of health back
     taken = false,
@@ -13,12 +15,9 @@ function Pickup.Update(dt)
     if Pickup.taken then
         return
     end
-    for _, contact in ipairs(Pickup.collider:getCollidingWith()) do
-        local other = contact:getOther():getParent()
-        if other:getName() == "Player" and other:hasBehavior() then
-            Pickup.take(other:getBehavior())
-            return
-        end
+    local player = Touch.behavior_of(Pickup.collider, "Player")
+    if player then
+        Pickup.take(player)
     end
 end
 

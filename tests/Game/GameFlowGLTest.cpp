@@ -2,8 +2,7 @@
 // level brings and keeps told, the console commands in every game level, the pause menu's Resume and Main
 // menu doing all that Escape does (music and ambience included), menu keys that never move the player, the
 // one-shot triggers, the door that asks the player's script for the key, and the end's buttons.
-#include "../Input/FakeInputDevice.h"
-#include "Graphics/GLTestContext.h"
+#include "../Input/EngineKeys.h"
 
 #include "Audio/AudioMgr.h"
 #include "Core/Log.h"
@@ -12,7 +11,6 @@
 #include "Editor/CommandParser.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/SpriteText.h"
-#include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
 #include "Platform/StudioEngine.h"
 #include "Scripting/Behavior.h"
@@ -20,24 +18,12 @@
 #include <GLFW/glfw3.h>
 
 #include <memory>
-#include <set>
 #include <string>
 
 namespace {
 
-class GameFlowGLTest : public gl_test::GLTest {
+class GameFlowGLTest : public EngineKeysGLTest {
 protected:
-    void SetUp() override {
-        gl_test::GLTest::SetUp();
-        m_input.reset();
-        m_input.set_device(std::make_unique<FakeInputDevice>(m_down));
-    }
-    void TearDown() override {
-        m_input.reset();
-        m_input.attach_window(Window::get_instance().get_handle());
-        gl_test::GLTest::TearDown();
-    }
-
     // The level in the game space, with the texture preload behind it and every script past "PostInit".
     void play(const std::string& level) {
         m_engine.m_gameSpace.load_level(level);
@@ -47,15 +33,6 @@ protected:
     }
     void frames(int count) { gl_test::run_frames(m_engine, count); }
 
-    // The key goes down or up during the next frame's event polling, as the window would report it.
-    void key(int code, bool down) {
-        if (down) {
-            m_down.insert(code);
-        } else {
-            m_down.erase(code);
-        }
-        InputMgr::_key_callback(nullptr, code, 0, down ? GLFW_PRESS : GLFW_RELEASE, 0);
-    }
     void tap(int code) {
         key(code, true);
         frames(2);
@@ -110,10 +87,6 @@ protected:
     }
 
     static void console(const std::string& line) { CommandParser::get_instance().parse(line); }
-
-    Engine& m_engine = Engine::get_instance();
-    InputMgr& m_input = InputMgr::get_instance();
-    std::set<int> m_down;
 };
 
 // Each game level brings the HUD, tells it its name and the player's health, and takes every console command.
