@@ -6,12 +6,13 @@ function MenuNavigation.hasPlayer()
     return Space.game():objectMgr():find("Player") ~= nil
 end
 
--- The pause space empties (from inside its own update: the objects go at its safe point) and the game goes on,
--- with the sounds the pause held: the bus "Music" and the ambience, named by the button's SoundEmitter.
+-- All that Escape does from the pause menu: the music and the ambience go on with the game, and the pause
+-- space empties (from inside its own update: the objects go at its safe point). The sounds are reached
+-- through the menu's "MenuSounds" emitter, which maps "Ambience".
 function MenuNavigation.resumeGame()
-    local sound = parent:getSoundEmitter()
-    sound:setBusPause("Music", false)
-    sound:setEventPause("Ambience", false)
+    local sounds = parent:getObjMgr():find("MenuSounds"):getSoundEmitter()
+    sounds:setBusPause("Music", false)
+    sounds:setEventPause("Ambience", false)
     Space.game():setPaused(false)
     Space.pause():unloadLevel()
 end
