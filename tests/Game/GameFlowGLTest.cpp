@@ -144,6 +144,25 @@ TEST_F(GameFlowGLTest, EveryGameLevelShowsTheHudAndTakesTheConsoleCommands) {
     EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 0u);
 }
 
+// The HUD draws what it is told: hearts beyond the maximum hidden, lost ones empty; text it does not know
+// changes nothing.
+TEST_F(GameFlowGLTest, TheHudShowsWhatItIsTold) {
+    play("Meadow");
+    Behavior& display = behavior(hud(), "HUD");
+    for (const char* message : {"health 2 3", "level The Far Hills", "nonsense", "health x 3"}) {
+        display.tell(message);
+    }
+    EXPECT_EQ(hud_text("HealthLabel"), "Health 2 / 3");
+    EXPECT_EQ(hud_text("LevelName"), "The Far Hills");
+    const auto heart = [&](int index) { return find(hud(), "Heart" + std::to_string(index))->get_component<Sprite>(); };
+    EXPECT_EQ(heart(2)->get_texture_name(), "Heart");
+    EXPECT_EQ(heart(3)->get_texture_name(), "HeartEmpty");
+    EXPECT_FLOAT_EQ(heart(3)->get_alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(heart(4)->get_alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(heart(5)->get_alpha(), 0.0f);
+    EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 0u);
+}
+
 // Resume and Main menu do all that Escape does from the pause menu: the game runs again (so its level request
 // is served), the "Music" bus and the ambience play again, and the pause space empties.
 TEST_F(GameFlowGLTest, ResumeAndMainMenuDoAllThatEscapeDoes) {
