@@ -2,6 +2,7 @@
 // the same rectangle tests over the same transforms; and an editor frame with the left button held over an
 // already painted solid cell of a 256 x 256 map (with "Add Colliders"), beside the same frame with no tool
 // input: repainting a cell as it is must not rebuild the map's collision boxes. Prints the ratios.
+#include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
 #include "Core/Engine.h"
@@ -109,16 +110,6 @@ class PaintScene {
 public:
     PaintScene() {
         prepare_view();
-        m_context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-
         LevelEditor& editor = LevelEditor::get_instance();
         editor.add_tool("Tilemap", m_tool);
         m_tool->set_active(true);
@@ -164,7 +155,6 @@ public:
         InputMgr::get_instance().reset();
         InputMgr::get_instance().set_device(nullptr);
         Engine::get_instance().m_gameSpace.shutdown();
-        ImGui::DestroyContext(m_context);
     }
 
     void hold(bool down) {
@@ -183,7 +173,7 @@ public:
     size_t boxes() const { return m_map->get_component<Tilemap>()->get_collider_objects().size(); }
 
 private:
-    ImGuiContext* m_context = nullptr;
+    HeadlessImGui m_imgui;
     bool m_down = false;
     std::shared_ptr<TilemapTool> m_tool = std::make_shared<TilemapTool>();
     std::shared_ptr<TilemapSpritesheetWindow> m_sheet =

@@ -9,8 +9,6 @@
 #include "Graphics/Tilemap.h"
 #include "ToolFixture.h"
 
-#include <glm/gtc/epsilon.hpp>
-
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,11 +19,6 @@ namespace {
 constexpr float HALF_PI = 1.5707964f;
 
 using Edge = SelectionTool::Edge;
-
-void expect_near(glm::vec2 actual, glm::vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, tolerance)))
-        << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x << ", " << expected.y << ")";
-}
 
 TEST(SelectionToolGeometryTest, EdgeGrabs) {
     // A 100 x 50 pixel object, margin 5; offsets from its screen centre, y downward.

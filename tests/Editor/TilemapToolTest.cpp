@@ -11,19 +11,12 @@
 #include "Graphics/Tilemap.h"
 #include "ToolFixture.h"
 
-#include <glm/gtc/epsilon.hpp>
-
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr float HALF_PI = 1.5707964f;
-
-void expect_near(glm::vec2 actual, glm::vec2 expected, float tolerance = 1e-4f) {
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, tolerance)))
-        << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x << ", " << expected.y << ")";
-}
 
 TEST(TilemapToolGeometryTest, GrowthReachesTheCellAndKeepsTheOldTiles) {
     // A 4 x 3 map of 2 x 2 tiles.

@@ -15,11 +15,17 @@
 #include "Input/InputMgr.h"
 
 #include <GLFW/glfw3.h>
+#include <glm/gtc/epsilon.hpp>
 
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+
+inline void expect_near(glm::vec2 actual, glm::vec2 expected, float tolerance = 1e-3f) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, tolerance)))
+        << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x << ", " << expected.y << ")";
+}
 
 class ToolFixture : public EditorFixture {
 protected:
