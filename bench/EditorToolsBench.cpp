@@ -2,8 +2,8 @@
 // the same rectangle tests over the same transforms; and an editor frame with the left button held over an
 // already painted solid cell of a 256 x 256 map (with "Add Colliders"), beside the same frame with no tool
 // input: repainting a cell as it is must not rebuild the map's collision boxes. Prints the ratios.
-#include "HeadlessImGui.h"
 #include "RatioReporter.h"
+#include "../tests/Editor/ImGuiFrame.h"
 
 #include "Core/Engine.h"
 #include "Core/Object.h"
@@ -165,15 +165,14 @@ public:
     }
     // One editor frame, its input advanced at its end as in the engine.
     void frame() {
-        ImGui::NewFrame();
         LevelEditor::get_instance().update_frame();
-        ImGui::Render();
+        m_imgui.next_frame();
         InputMgr::get_instance().update();
     }
     size_t boxes() const { return m_map->get_component<Tilemap>()->get_collider_objects().size(); }
 
 private:
-    HeadlessImGui m_imgui;
+    ImGuiFrame m_imgui;   // a frame stays open between the scene's frames
     bool m_down = false;
     std::shared_ptr<TilemapTool> m_tool = std::make_shared<TilemapTool>();
     std::shared_ptr<TilemapSpritesheetWindow> m_sheet =

@@ -50,8 +50,7 @@ struct ScreenRect {
     glm::vec2 m_size;
 };
 
-ScreenRect screen_rect(const Transform& transform, Camera& camera) {
-    const glm::vec3 position = transform.get_world_position();
+ScreenRect screen_rect(const Transform& transform, const glm::vec3& position, Camera& camera) {
     const glm::vec2 scale = transform.get_world_scale();
     return {glm::vec2(camera.world_to_screen(position)),
             glm::vec2(camera.world_to_screen_size(scale.x, scale.y, position.z))};
@@ -125,14 +124,13 @@ std::shared_ptr<Object> SelectionTool::pick(const std::vector<std::shared_ptr<Ob
         if (!(position.z > bestDepth)) {
             continue;
         }
-        bool under;
-        if (const Tilemap* tilemap = object->get_component<Tilemap>()) {
-            under = filled_tile_at(*tilemap, camera.screen_to_world(mouse.x, mouse.y, position.z));
-        } else {
-            const ScreenRect rect = screen_rect(*transform, camera);
-            under = hits(mouse - rect.m_centre, rect.m_size, transform->get_world_rotation());
+        // A tile map's cells all lie in its rectangle, so most objects are settled by the rectangle alone.
+        const ScreenRect rect = screen_rect(*transform, position, camera);
+        if (!hits(mouse - rect.m_centre, rect.m_size, transform->get_world_rotation())) {
+            continue;
         }
-        if (under) {
+        const Tilemap* tilemap = object->get_component<Tilemap>();
+        if (!tilemap || filled_tile_at(*tilemap, camera.screen_to_world(mouse.x, mouse.y, position.z))) {
             best = object;
             bestDepth = position.z;
         }
@@ -161,7 +159,7 @@ void SelectionTool::update(glm::vec2 mouse, glm::vec2 previousMouse) {
         m_grabbedEdges = 0;
         m_resizing = false;
         if (transform && free) {
-            const ScreenRect rect = screen_rect(*transform, *camera);
+            const ScreenRect rect = screen_rect(*transform, transform->get_world_position(), *camera);
             m_grabbedEdges = grab_edges(mouse - rect.m_centre, rect.m_size, transform->get_world_rotation(),
                                         static_cast<float>(m_handleMargin));
         }
