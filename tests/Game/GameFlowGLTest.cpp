@@ -279,11 +279,16 @@ TEST_F(GameFlowGLTest, TheDoorAsksThePlayersScriptForTheKey) {
     EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 0u);
 }
 
-// The end's buttons: "Play again" starts the first level, "Quit" leads to the main menu.
+// The end's buttons: "Play again" starts the first level, "Quit" leads to the main menu. The end, like the
+// menu, empties the HUD and the firefly space the last level filled.
 TEST_F(GameFlowGLTest, TheEndLeadsBackIntoTheGame) {
+    Space& fireflies = m_engine.m_fireflySpace;
     for (const auto& [button, level] : {std::pair{"PlayAgain", "Meadow"}, std::pair{"Quit", "MainMenu"}}) {
         SCOPED_TRACE(button);
+        fireflies.get_object_mgr()->add_object(true, std::make_shared<Object>("Firefly"));
         play("new_end_level");
+        EXPECT_TRUE(fireflies.get_object_mgr()->get_objects().empty());
+        EXPECT_EQ(find(hud(), "HUD"), nullptr);
         EXPECT_TRUE(playing("event:/Music/End"));
         EXPECT_NE(find(game(), "Credits"), nullptr);
         behavior(game(), button).execute(std::string("EndScreen.") + button);
@@ -291,6 +296,22 @@ TEST_F(GameFlowGLTest, TheEndLeadsBackIntoTheGame) {
         EXPECT_EQ(game().get_level_mgr()->get_current_level(), level);
         EXPECT_FALSE(playing("event:/Music/End"));
     }
+}
+
+// A menu sounds "Hover" when a button's marker shows and "Click" when a button is pressed down, once each.
+TEST_F(GameFlowGLTest, MenuButtonsSoundOnHoverAndPress) {
+    play("MainMenu");
+    EXPECT_TRUE(playing("event:/Music/Menu"));
+    const int hovers = starts("event:/UI/Hover");
+    const int clicks = starts("event:/UI/Click");
+    find(game(), "Quit_HoverObj")->get_component<Sprite>()->set_enabled(true);
+    frames(5);
+    EXPECT_EQ(starts("event:/UI/Hover"), hovers + 1);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks);
+    find(game(), "Quit")->get_component<Sprite>()->set_texture("UI_Button_Clicked");
+    frames(5);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks + 1);
+    EXPECT_EQ(starts("event:/UI/Hover"), hovers + 1);
 }
 
 } // namespace
