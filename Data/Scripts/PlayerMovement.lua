@@ -11,7 +11,7 @@ end
 
 function PlayerMovement.Init()
     PlayerMovement.body = parent:getRigidBody()
-    PlayerMovement.sprite = parent:getSprite()
+    PlayerMovement.skeleton = parent:getSkeleton()
 end
 
 function PlayerMovement.Update(dt)
@@ -22,7 +22,7 @@ function PlayerMovement.Update(dt)
 
     if direction ~= 0 then
         body:setXForce(direction * PlayerMovement.p_RunSpeed, ForceMode.VELOCITY_CHANGE)
-        PlayerMovement.sprite:setFlipX(direction < 0)
+        PlayerMovement.skeleton:flipX(direction < 0)
     elseif body:isGrounded() then
         -- Stop on the spot; in the air the player keeps its momentum.
         body:setXForce(0, ForceMode.VELOCITY_CHANGE)
