@@ -1,6 +1,6 @@
 -- A game level's look: its tint over the picture, god rays where the level wants them, and the fireflies
--- drifting over it in the firefly space. All of it goes when the level does, so the menus and the end are
--- shown plain and without fireflies.
+-- drifting over it in the firefly space. Tint and god rays go when the level does, so the menus and the end
+-- are shown plain; those screens empty the firefly space themselves (MenuScreen), as they empty the HUD.
 LevelLook = {
     p_Red = 1.0,
     p_Green = 1.0,
@@ -20,5 +20,4 @@ end
 function LevelLook.Shutdown()
     Engine.setShaderColor(1.0, 1.0, 1.0)
     Engine.setGodrayEnabled(false)
-    Space.firefly():unloadLevel()
 end

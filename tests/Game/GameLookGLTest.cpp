@@ -1,8 +1,7 @@
 // How the game looks while it plays: the player's skeleton plays what the player does, faces the way it runs,
 // raises dust and plays "hurt" over the rest until the skeleton reports that animation's end; and each game
 // level brings its tint, its god rays and the fireflies, which all go with it.
-#include "../Input/FakeInputDevice.h"
-#include "Graphics/GLTestContext.h"
+#include "../Input/EngineKeys.h"
 
 #include "Core/Engine.h"
 #include "Core/Object.h"
@@ -21,28 +20,19 @@
 #include <glm/glm.hpp>
 
 #include <functional>
-#include <memory>
-#include <set>
 #include <string>
 
 namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-class GameLookGLTest : public gl_test::GLTest {
+class GameLookGLTest : public EngineKeysGLTest {
 protected:
-    void SetUp() override {
-        gl_test::GLTest::SetUp();
-        m_input.reset();
-        m_input.set_device(std::make_unique<FakeInputDevice>(m_down));
-    }
     void TearDown() override {
         m_game.unload_level();
         m_firefly.unload_level();
         frames(1);
-        m_input.reset();
-        m_input.attach_window(Window::get_instance().get_handle());
-        gl_test::GLTest::TearDown();
+        EngineKeysGLTest::TearDown();
     }
 
     // The spaces the game plays in, then the end of the input frame, as the engine's update runs them.
@@ -69,14 +59,9 @@ protected:
         ASSERT_EQ(m_game.get_level_mgr()->get_current_level(), level);
     }
     void action(const std::string& name, bool down) {
-        const int key = Keybinds::get_key(name);
-        ASSERT_GE(key, 0) << name << " is unbound";
-        if (down) {
-            m_down.insert(key);
-        } else {
-            m_down.erase(key);
-        }
-        InputMgr::_key_callback(nullptr, key, 0, down ? 1 : 0, 0);
+        const int code = Keybinds::get_key(name);
+        ASSERT_GE(code, 0) << name << " is unbound";
+        key(code, down);
     }
 
     Object& player() const { return *m_game.get_object_mgr()->find_by_name("Player"); }
@@ -101,8 +86,6 @@ protected:
 
     Space& m_game = Engine::get_instance().m_gameSpace;
     Space& m_firefly = Engine::get_instance().m_fireflySpace;
-    InputMgr& m_input = InputMgr::get_instance();
-    std::set<int> m_down;
 };
 
 } // namespace
@@ -172,6 +155,7 @@ TEST_F(GameLookGLTest, EachGameLevelBringsItsLookAndTheEndAndMenuTakeItAway) {
     const Look looks[] = {
         {"Meadow", true, false, true},
         {"Cliffs", true, true, true},
+        {"Keep", true, false, true},
         {"new_end_level", false, false, false},
         {"Cliffs", true, true, true},
         {"MainMenu", false, false, false},
