@@ -75,14 +75,21 @@ void LevelFileWindow::_on_level_loaded(LevelMgr& levels) {
 bool LevelFileWindow::_draw_list(const std::vector<ListEntry>& entries) {
     const ListEntry* clicked = nullptr;
     ImGui::BeginChild("Levels", ImVec2(0.0f, LIST_HEIGHT), false);
-    for (const ListEntry& entry : entries) {
-        if (ImGui::Button(entry.m_label.c_str())) {
-            clicked = &entry;
-        }
-        const std::string time = get_modification_text(entry.m_file);
-        if (!time.empty()) {
-            ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(time.c_str()).x);
-            ImGui::TextUnformatted(time.c_str());
+    // Only the rows in view read their file's time: a folder of a thousand levels costs little more than
+    // listing it.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(entries.size()));
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            const ListEntry& entry = entries[static_cast<size_t>(row)];
+            if (ImGui::Button(entry.m_label.c_str())) {
+                clicked = &entry;
+            }
+            const std::string time = get_modification_text(entry.m_file);
+            if (!time.empty()) {
+                ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(time.c_str()).x);
+                ImGui::TextUnformatted(time.c_str());
+            }
         }
     }
     ImGui::EndChild();

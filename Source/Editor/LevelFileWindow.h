@@ -38,8 +38,8 @@ protected:
         std::filesystem::path m_file;
     };
 
-    // The list's child region: a button for each entry, its modification time right-aligned beside it; true
-    // when one was clicked (its value is then the level name).
+    // The list's child region: a button for each entry, its modification time right-aligned beside it (read
+    // for the rows in view only); true when one was clicked (its value is then the level name).
     bool _draw_list(const std::vector<ListEntry>& entries);
     // The "Load" button and the name field beside it; true on the button or Enter.
     bool _draw_load_controls();
