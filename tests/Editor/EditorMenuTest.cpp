@@ -136,17 +136,18 @@ TEST_F(EditorMenuTest, ShortcutsActOnlyWithTheirModifiersAndOutsideTextFields) {
         size_t objectsAfter;
         const char* activeTool;
     };
+    // Each row starts with Box selected and the "Tilemap" tool active.
     const Case cases[] = {
-        {"Shift+D deselects", {GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_D, false, false, false, 1, "Select"},
+        {"Shift+D deselects", {GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_D, false, false, false, 1, "Tilemap"},
         {"Ctrl+Shift+D does nothing", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_SHIFT}, GLFW_KEY_D, false, false, true,
-         1, "Select"},
-        {"Ctrl+D duplicates", {GLFW_KEY_RIGHT_CONTROL}, GLFW_KEY_D, false, false, true, 2, "Select"},
-        {"Ctrl+N creates", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, false, false, true, 2, "Select"},
-        {"Ctrl+N while running: nothing", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, true, false, false, 1, "Select"},
-        {"2 switches tools", {}, GLFW_KEY_2, false, false, true, 1, "Tilemap"},
-        {"2 while running switches too", {}, GLFW_KEY_2, true, false, false, 1, "Tilemap"},
-        {"2 while typing: nothing", {}, GLFW_KEY_2, false, true, true, 1, "Select"},
-        {"Ctrl+N while typing: nothing", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, false, true, true, 1, "Select"},
+         1, "Tilemap"},
+        {"Ctrl+D duplicates", {GLFW_KEY_RIGHT_CONTROL}, GLFW_KEY_D, false, false, true, 2, "Tilemap"},
+        {"Ctrl+N creates", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, false, false, true, 2, "Tilemap"},
+        {"Ctrl+N while running: nothing", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, true, false, false, 1, "Tilemap"},
+        {"1 picks the Select tool", {}, GLFW_KEY_1, false, false, true, 1, "Select"},
+        {"1 while running picks it too", {}, GLFW_KEY_1, true, false, false, 1, "Select"},
+        {"1 while typing: nothing", {}, GLFW_KEY_1, false, true, true, 1, "Tilemap"},
+        {"Ctrl+N while typing: nothing", {GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_N, false, true, true, 1, "Tilemap"},
     };
     editor().add_tool("Select", std::make_shared<IdleTool>());
     editor().add_tool("Tilemap", std::make_shared<IdleTool>());
@@ -155,12 +156,10 @@ TEST_F(EditorMenuTest, ShortcutsActOnlyWithTheirModifiersAndOutsideTextFields) {
         objects().clear();
         m_held.clear();
         InputMgr::get_instance().reset();
-        editor().activate_tool("Select");
+        editor().activate_tool("Tilemap");
         editor().select_object(false, add("Box"));
         if (c.running) {
             editor().run_level();
-            editor().select_object(false, objects().get_objects().front());
-            editor().clear_selection();
         }
         ImGuiFrame imgui;
         std::string text;

@@ -105,8 +105,13 @@ TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
     send("keydown F5 sleep 0.3 keyup F5 sleep 1");
     const bool ran = wait_for_line(log, "Components enabled (", std::chrono::seconds(10));
     send("keydown F6 sleep 0.3 keyup F6 sleep 1");
-    send("mousemove 400 381 click 1 sleep 0.5 type --delay 60 quit");
-    send(enter);
+    // A busy machine's frame can miss the click into the console's field: what was typed is erased and the
+    // line typed again.
+    for (int attempt = 0; attempt < 4 && !wait_for_line(log, "Shutting down Engine", std::chrono::seconds(5)); ++attempt) {
+        send("mousemove 400 381 click 1 sleep 0.5 key ctrl+a BackSpace");
+        send("type --delay 60 quit");
+        send(enter);
+    }
     const int status = wait_for_exit(pid, std::chrono::seconds(20));
 
     const std::string said = read_file(log);
