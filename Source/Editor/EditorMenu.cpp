@@ -1,6 +1,6 @@
 // The editor's main menu bar, its keyboard shortcuts and the autosave countdown: three steps of the editor's
-// frame while it is shown. Menu items and shortcuts call the same editor operations; the shortcut texts in the
-// menus are labels only.
+// frame while it is shown. Menu items and shortcuts call the same editor operations; the shortcut texts in
+// the menus are labels only.
 #include "Editor/LevelEditor.h"
 
 #include "Core/ComponentRegistry.h"
@@ -114,7 +114,8 @@ void apply_to_matching(LevelEditor& editor) {
     // Held: a replaced Transform may re-sort the list.
     const ObjectMgr::ObjectList objects = game_space().get_object_mgr()->get_objects();
     for (const std::shared_ptr<Object>& object : objects) {
-        if (object->get_name() != clipboard->get_name() && object->get_name().find(s_copyFilter) != std::string::npos) {
+        const std::string& name = object->get_name();
+        if (name != clipboard->get_name() && name.find(s_copyFilter) != std::string::npos) {
             editor.apply_components(g_copyComponentsSelection, object);
         }
     }
@@ -304,7 +305,8 @@ struct Shortcut {
 // Tested in this order while no level runs.
 const Shortcut EDITING_SHORTCUTS[] = {
     {GLFW_KEY_ESCAPE, Modifiers::ANY, [](LevelEditor& e) { e.clear_selection(); }},
-    {GLFW_KEY_V, Modifiers::CTRL_SHIFT, [](LevelEditor& e) { e.apply_components(g_copyComponentsSelection, e.get_selection()); }},
+    {GLFW_KEY_V, Modifiers::CTRL_SHIFT,
+     [](LevelEditor& e) { e.apply_components(g_copyComponentsSelection, e.get_selection()); }},
     {GLFW_KEY_S, Modifiers::CTRL_SHIFT, [](LevelEditor& e) { e.open_window("Save"); }},
     {GLFW_KEY_Z, Modifiers::CTRL_SHIFT, [](LevelEditor&) { CommandHistory::get_instance().redo(); }},
     {GLFW_KEY_N, Modifiers::CTRL_ONLY, [](LevelEditor& e) { e.create_object(""); }},

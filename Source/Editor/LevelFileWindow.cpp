@@ -27,7 +27,8 @@ bool ends_with(const std::string& text, const std::string& end) {
 
 } // namespace
 
-LevelFileWindow::LevelFileWindow(glm::vec2 size) : EditorWindow(glm::vec2(0.0f), size, "", nullptr, true, false) {}
+LevelFileWindow::LevelFileWindow(glm::vec2 size)
+    : EditorWindow(glm::vec2(0.0f), size, "", nullptr, true, false) {}
 
 std::vector<std::filesystem::path> LevelFileWindow::list_level_files() {
     LevelMgr::_ensure_directories();
@@ -57,10 +58,13 @@ std::string LevelFileWindow::get_modification_text(const std::filesystem::path& 
     if (error) {
         return {};
     }
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
     std::tm local{};
     char text[32];
-    if (!localtime_r(&seconds, &local) || std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", &local) == 0) {
+    // The conventional date text's layout, day of the month padded with a blank.
+    if (!localtime_r(&seconds, &local) ||
+        std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", &local) == 0) {
         return {};
     }
     return text;
@@ -113,7 +117,8 @@ LevelFileWindow::LoadResult LevelFileWindow::_load_level() {
         return LoadResult::REFUSED;
     }
     std::error_code error;
-    if (m_levelName.empty() || !std::filesystem::is_regular_file(LevelMgr::get_level_path(m_levelName), error)) {
+    if (m_levelName.empty() ||
+        !std::filesystem::is_regular_file(LevelMgr::get_level_path(m_levelName), error)) {
         return LoadResult::MISSING;
     }
     // A running level first gives the edited objects back, so that the next stop does not throw the loaded

@@ -51,7 +51,8 @@ void LevelEditor::_rotate_autosaves(const std::string& levelName) {
     std::error_code error;
     std::filesystem::remove(autosave_path(base, 1), error);
     if (error) {
-        LOG_WARNING("Could not delete the autosave \"", autosave_path(base, 1).string(), "\": ", error.message());
+        LOG_WARNING("Could not delete the autosave \"", autosave_path(base, 1).string(), "\": ",
+                    error.message());
     }
     for (int number = 2; number <= 3; ++number) {
         const std::filesystem::path from = autosave_path(base, number);

@@ -18,8 +18,8 @@ void RevertSaveWindow::display_window() {
     LevelEditor& editor = LevelEditor::get_instance();
     editor.close_window("Load");
     editor.close_window("Save");
-    const std::string base =
-        LevelEditor::get_base_level_name(Engine::get_instance().m_gameSpace.get_level_mgr()->get_current_level());
+    const LevelMgr& levels = *Engine::get_instance().m_gameSpace.get_level_mgr();
+    const std::string base = LevelEditor::get_base_level_name(levels.get_current_level());
     std::vector<ListEntry> entries;
     for (const std::filesystem::path& file : list_level_files()) {
         const std::string name = file.filename().string();
@@ -27,9 +27,10 @@ void RevertSaveWindow::display_window() {
             if (name == base + ".json") {
                 entries.push_back({base, base, file});
             }
-        } else if (name.size() >= AUTOSAVE_LENGTH && name.compare(0, name.size() - AUTOSAVE_LENGTH, base) == 0) {
-            const char digit = name[name.size() - 6];
-            entries.push_back({std::string("AutoSave #") + digit, name.substr(0, name.size() - JSON_LENGTH), file});
+        } else if (name.size() >= AUTOSAVE_LENGTH &&
+                   name.compare(0, name.size() - AUTOSAVE_LENGTH, base) == 0) {
+            const std::string label = std::string("AutoSave #") + name[name.size() - 6];
+            entries.push_back({label, name.substr(0, name.size() - JSON_LENGTH), file});
         }
     }
     const bool picked = _draw_list(entries);

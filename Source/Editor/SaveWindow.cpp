@@ -29,10 +29,12 @@ void SaveWindow::_save() {
     }
     // Saved under its base name it would overwrite that level, and the next autosave would rotate it away.
     if (LevelEditor::get_base_level_name(m_levelName) != m_levelName) {
-        LOG_WARNING("Cannot save the level as \"", m_levelName, "\": names ending in _1, _2 or _3 are autosaves");
+        LOG_WARNING("Cannot save the level as \"", m_levelName,
+                    "\": names ending in _1, _2 or _3 are autosaves");
         return;
     }
-    if (m_levelName.empty() && Engine::get_instance().m_gameSpace.get_level_mgr()->get_current_level().empty()) {
+    const LevelMgr& levels = *Engine::get_instance().m_gameSpace.get_level_mgr();
+    if (m_levelName.empty() && levels.get_current_level().empty()) {
         LOG_WARNING("The level has no name yet: type one to save it");
         return;
     }

@@ -1,5 +1,5 @@
-// Where the editor's Debug menu puts things with Dear ImGui's default style and font on a 1920 x 1080 display,
-// for tests that click through it: its title on the menu bar, and two of its rows once it is open.
+// Where the editor's Debug menu puts things with Dear ImGui's default style and font on a 1920 x 1080
+// display, for tests that click through it: its title on the menu bar, and two of its rows once it is open.
 #pragma once
 
 namespace editor_menu {

@@ -14,7 +14,9 @@ namespace {
 using namespace real_program;
 
 // The object Ctrl+N creates is the only one without a name.
-bool holds_new_object(const fs::path& level) { return read_file(level).find("\"Name\": \"\"") != std::string::npos; }
+bool holds_new_object(const fs::path& level) {
+    return read_file(level).find("\"Name\": \"\"") != std::string::npos;
+}
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -107,7 +109,8 @@ TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
     send("keydown F6 sleep 0.3 keyup F6 sleep 1");
     // A busy machine's frame can miss the click into the console's field: what was typed is erased and the
     // line typed again.
-    for (int attempt = 0; attempt < 4 && !wait_for_line(log, "Shutting down Engine", std::chrono::seconds(5)); ++attempt) {
+    for (int attempt = 0; attempt < 4 && !wait_for_line(log, "Shutting down Engine", std::chrono::seconds(5));
+         ++attempt) {
         send("mousemove 400 381 click 1 sleep 0.5 key ctrl+a BackSpace");
         send("type --delay 60 quit");
         send(enter);

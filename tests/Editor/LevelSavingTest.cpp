@@ -92,7 +92,8 @@ void click(ImGuiFrame& frame, EditorWindow& window, const char* title, ImVec2 at
 }
 
 // Clicks into the name field at `field`, types `typed` and presses Enter.
-void type_and_enter(ImGuiFrame& frame, EditorWindow& window, const char* title, ImVec2 field, const std::string& typed) {
+void type_and_enter(ImGuiFrame& frame, EditorWindow& window, const char* title, ImVec2 field,
+                    const std::string& typed) {
     click(frame, window, title, field);
     ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
     frames(frame, window, title, 1);
@@ -312,7 +313,8 @@ TEST_F(LevelSavingTest, RefusedOrMissingLevelKeepsTheObjects) {
         type_and_enter(frame, window, "Load", LOAD_FIELD, c.typed);
         EXPECT_TRUE(window.is_open());
         ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
-        EXPECT_NE(log.lines(LOG_LEVEL_ERROR)[0].find(c.error), std::string::npos) << log.lines(LOG_LEVEL_ERROR)[0];
+        const std::string line = log.lines(LOG_LEVEL_ERROR)[0];
+        EXPECT_NE(line.find(c.error), std::string::npos) << line;
         ASSERT_EQ(objects().get_objects().size(), 1u);
         EXPECT_EQ(objects().get_objects()[0]->get_name(), "kept");
         EXPECT_EQ(history().get_undo_list().size(), 1u);
