@@ -94,7 +94,6 @@ TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
     const bool first = wait_for_line(log, "Level \"EditorProbe\" was saved", std::chrono::seconds(10));
     const bool withObject = first && holds_new_object(saved);
 
-    send("mousemove 1500 900 click 1 sleep 0.5");
     chord("ctrl", "z");
     chord("ctrl", "s");
     bool second = false;
