@@ -190,6 +190,7 @@ TEST_F(LevelSavingTest, SaveWindowSavesOnEnterAndRefusesBadNames) {
         const char* current;   // the level's name before
         const char* written;   // the file that appears, or null
         int level;             // of the one line logged, or -1 for none
+        bool running = false;  // the running copies are never saved over the level
     };
     const Case cases[] = {
         {"Forest", "", "Forest", -1},
@@ -197,6 +198,7 @@ TEST_F(LevelSavingTest, SaveWindowSavesOnEnterAndRefusesBadNames) {
         {"../x", "", nullptr, LOG_LEVEL_ERROR},
         {"Forest_2", "", nullptr, LOG_LEVEL_WARNING},
         {"", "", nullptr, LOG_LEVEL_WARNING},
+        {"Forest", "", nullptr, LOG_LEVEL_WARNING, true},
     };
     SaveWindow window;
     for (const Case& c : cases) {
@@ -205,9 +207,13 @@ TEST_F(LevelSavingTest, SaveWindowSavesOnEnterAndRefusesBadNames) {
         fs::remove_all(m_data.path() / "Levels");
         levels().set_current_level(c.current);
         edit("thing");
+        if (c.running) {
+            editor().run_level();
+        }
         ImGuiFrame frame;
         window.open();
         type_and_enter(frame, window, "Save", SAVE_FIELD, c.typed);
+        editor().stop_level();
         const bool saved = c.written != nullptr;
         EXPECT_EQ(window.is_open(), !saved);
         if (saved) {
