@@ -17,13 +17,10 @@ using namespace real_program;
 // The game's data with two probes: one in the first level plays the music and counts the game's seconds,
 // one in the options menu says the music bus's volume.
 void prepare_working_directory(const fs::path& work) {
-    const fs::path repository = fs::current_path();
-    fs::copy("Data", work / "Data", fs::copy_options::recursive);
+    copy_repository_data(work);
     for (const char* probe : {"GameProbe.lua", "VolumeProbe.lua"}) {
-        fs::copy_file(repository / "tests/fixtures/menus_program/Scripts" / probe, work / "Data/Scripts" / probe);
+        fs::copy_file(fs::path("tests/fixtures/menus_program/Scripts") / probe, work / "Data/Scripts" / probe);
     }
-    fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
-    fs::create_directory_symlink(repository / "Assets", work / "Assets");
     append_to_level(work, "Meadow", R"({
         "Name": "GameProbe",
         "SoundEmitter": {"Events": [{"Engine Event": "Music", "FMOD Event": "event:/Music/Theme"}]},
