@@ -57,14 +57,6 @@ int history_entries(const Screenshot& shot) {
     return bands;
 }
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 TEST(EditorToolsGLTest, DragResizeUndoAndPaintAreSaved) {
     if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
         GTEST_SKIP() << missing;
