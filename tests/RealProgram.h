@@ -59,14 +59,14 @@ inline std::string missing_requirements() {
     return {};
 }
 
-// An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
+// An X screen of the test's own (Xvfb, 1920 x 1080 x 24 unless asked otherwise) named by DISPLAY while the object lives: a real
 // program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
 // programs of tests running at the same time (no window covers or takes the focus from another's).
 class PrivateScreen {
 public:
     // Xvfb picks a free display number itself and writes it once it takes connections, so two tests starting
     // at the same moment never share one.
-    PrivateScreen() {
+    explicit PrivateScreen(const std::string& screen = "1920x1080x24") {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -75,7 +75,7 @@ public:
         if (server == 0) {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
