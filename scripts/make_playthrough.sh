@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Records the playthrough macro anew, as after a change to the levels: in the deterministic run, on a private
-# 480x270 screen, the bot plays from the main menu to "new_end_level" while the input logger records; the new
+# 320x180 screen, the bot plays from the main menu to "new_end_level" while the input logger records; the new
 # macro is then played back once and kept only when it too reaches the end. Writes Data/Macros/playthrough.macro.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 QM_TARGET=replay_runner "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cd "$root"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 480x270x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 320x180x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do

@@ -14,7 +14,7 @@ namespace {
 using namespace real_program;
 
 const char MACRO[] = "Data/Macros/playthrough.macro";
-const char SCREEN[] = "480x270x24";   // the screen the macro was recorded on (scripts/make_playthrough.sh)
+const char SCREEN[] = "320x180x24";   // the screen the macro was recorded on (scripts/make_playthrough.sh)
 
 fs::path runner_path() { return fs::read_symlink("/proc/self/exe").parent_path() / "replay_runner"; }
 
