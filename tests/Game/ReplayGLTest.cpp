@@ -1,11 +1,13 @@
 // The playthrough macro replayed in the deterministic run, twice at once, each run with a fresh home: both reach
 // "new_end_level", and the state dumped at three frames (every space's level and object position, the player's
-// health, each sound's state) and those frames' pixels are the same; neither run logs a warning or an error,
-// and the macro's rebinding reached the player's key bindings file.
+// health, each sound's state) and those frames' pixels are the same; neither run logs a warning or an error;
+// on the way the player jumped, bounced, picked something up, was hurt and finished levels (their sounds
+// started), and the macro's rebinding reached the player's key bindings file.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -69,6 +71,13 @@ TEST(ReplayGLTest, ThePlaythroughReachesTheEndTheSameWayEveryTime) {
     EXPECT_NE(state.find("space Pause level \"PauseLevel\""), std::string::npos) << state;
     EXPECT_NE(state.find("space Game level \"new_end_level\""), std::string::npos) << state;
     EXPECT_EQ(state, second.state());
+    // What the playthrough must hold shows in the sounds started on the way.
+    const std::string end = state.substr(std::min(state.find("== end"), state.size()));
+    for (const char* sound : {"SFX/Jump", "SFX/Bounce", "SFX/Pickup", "SFX/Hit", "SFX/LevelEnd"}) {
+        const size_t at = end.find(std::string("\"event:/") + sound + "\"");
+        EXPECT_TRUE(at != std::string::npos && end.find(" starts 0 ", at) != end.find(" starts ", at))
+            << sound << " never played on the way\n" << end;
+    }
     for (const char* name : {"menu", "pause", "end"}) {
         SCOPED_TRACE(name);
         const std::string picture = first.picture(name);
