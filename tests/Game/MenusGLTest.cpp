@@ -19,14 +19,6 @@ void prepare_working_directory(const fs::path& work) {
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
 }
 
-size_t count_of(const std::string& text, const std::string& line) {
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // Drives the program's window; points are in the interface's world units (12 pixels a unit at 1920 wide).
 class Driver {
 public:
@@ -40,18 +32,7 @@ public:
     }
     // Sends `commands` until `line` has shown one more time than it had before, at most `attempts` times.
     bool until(const std::string& commands, const std::string& line, int attempts = 8) {
-        const size_t before = count_of(read_file(m_log), line);
-        std::string output;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            run_command("xdotool windowfocus --sync " + m_window + " " + commands, output);
-            for (int wait = 0; wait < 30; ++wait) {
-                if (count_of(read_file(m_log), line) > before) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return false;
+        return send_until_another(m_window, commands, m_log, line, attempts);
     }
     bool click_until(float x, float y, const std::string& line) {
         return until(at(x, y) + " sleep 0.2 click 1", line);

@@ -6,84 +6,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace real_program;
 
-constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;   // the mix: 48 kHz, stereo, 16 bits
 // The top of the jump's chirp (300 to 700 Hz), and the level's tune (notes of 262 to 523 Hz, each with its lower
 // octave); the ambience stays below 150 Hz. Steep edges keep the tune's highest note out of the jump's band.
 const char JUMP_BAND[] = "sinc -t 30 590-720";
 const char MUSIC_BAND[] = "sinc -t 30 250-540";
 
-// What sox's "stat" says of [from, to) seconds of the raw output, through `effects`; -1 when it cannot tell.
-double sox_stat(const fs::path& raw, double from, double to, const std::string& effects, const std::string& what) {
-    std::string output;
-    const std::string command = "sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " +
-                                std::to_string(std::max(from, 0.0)) + " " + std::to_string(to - std::max(from, 0.0)) +
-                                " " + effects + " stat 2>&1";
-    run_command(command, output);
-    const size_t at = output.find(what);
-    return at == std::string::npos ? -1.0 : std::atof(output.c_str() + output.find(':', at) + 1);
-}
-
-double seconds_written(const fs::path& raw) {
-    std::error_code error;
-    return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
-}
-
-size_t count_of(const std::string& text, const std::string& line) {
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 std::string loaded(const std::string& level) { return "Level \"" + level + "\" was loaded"; }
-
-// xdotool `commands` to the window until `line` shows once more than before; false when it never does.
-bool until_another(const std::string& window, const std::string& commands, const fs::path& log, const std::string& line) {
-    const size_t before = count_of(read_file(log), line);
-    std::string output;
-    for (int attempt = 0; !window.empty() && attempt < 6; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-        for (int wait = 0; wait < 30; ++wait) {
-            if (count_of(read_file(log), line) > before) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    return false;
-}
 
 // A point of the interface (12 pixels a unit on the 1920 x 1080 screen, the origin at its centre).
 std::string click_at(float x, float y) {
     return "mousemove " + std::to_string(static_cast<int>(960 + 12 * x)) + " " +
            std::to_string(static_cast<int>(540 - 12 * y)) + " sleep 0.2 click 1";
 }
-
-// SDL's output for the program's lifetime: its disk driver, writing to `raw`.
-class DiskOutput {
-public:
-    explicit DiskOutput(const fs::path& raw) {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        m_old = old ? old : "";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    }
-    ~DiskOutput() {
-        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
-private:
-    std::string m_old;
-};
 
 TEST(RealGameGLTest, PlayRunJumpPauseResumeAndQuitFromTheMenuWithMusicAndTheJumpHeard) {
     std::string output;
@@ -106,19 +46,19 @@ TEST(RealGameGLTest, PlayRunJumpPauseResumeAndQuitFromTheMenuWithMusicAndTheJump
 
     const bool menu = wait_for_line(log, loaded("MainMenu"), std::chrono::seconds(90));
     const std::string window = menu ? find_window(pid) : std::string();
-    const bool playing = menu && until_another(window, click_at(0, 0), log, loaded("Meadow"));
+    const bool playing = menu && send_until_another(window, click_at(0, 0), log, loaded("Meadow"));
     // The level's music alone for a while, then a run to the right and one jump.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const double musicEnd = seconds_written(raw);
+    const double musicEnd = DiskOutput::seconds_written(raw);
     if (playing) {
         run_command("xdotool windowfocus --sync " + window + " keydown d sleep 0.5 keydown w sleep 0.15 keyup w sleep 0.4 keyup d", output);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const double jumpEnd = seconds_written(raw);
-    const bool paused = playing && until_another(window, "key Escape", log, loaded("PauseLevel"));
+    const double jumpEnd = DiskOutput::seconds_written(raw);
+    const bool paused = playing && send_until_another(window, "key Escape", log, loaded("PauseLevel"));
     // Resume closes the pause menu: Escape then opens it again rather than closing it.
-    const bool resumed = paused && until_another(window, click_at(0, 0) + " sleep 0.5 key Escape", log, loaded("PauseLevel"));
-    const bool backInMenu = resumed && until_another(window, click_at(0, -22), log, loaded("MainMenu"));
+    const bool resumed = paused && send_until_another(window, click_at(0, 0) + " sleep 0.5 key Escape", log, loaded("PauseLevel"));
+    const bool backInMenu = resumed && send_until_another(window, click_at(0, -22), log, loaded("MainMenu"));
     if (backInMenu) {
         run_command("xdotool windowfocus --sync " + window + " " + click_at(0, -22), output);
     }
