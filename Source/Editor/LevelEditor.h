@@ -93,6 +93,12 @@ public:
     void set_snapping(bool snapping) { m_snapping = snapping; }
     // The editor's frame time: the HUD space's last scaled frame time.
     static float get_dt();
+    // The mouse is over a Dear ImGui window (also one a popup blocks), or an item is hovered in this frame or
+    // was in the previous one: a click there belongs to the interface, not to the level.
+    bool is_mouse_over_ui() const;
+    // Puts the cursor at a window pixel and takes that as the last position seen, so the next frame's motion
+    // is measured from there (the window system reports no motion for a warp).
+    void warp_cursor(glm::vec2 position);
 
 private:
     LevelEditor() = default;
@@ -101,7 +107,6 @@ private:
     void _update_hidden();
     void _move_camera(float dt);
     void _zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse);
-    bool _mouse_free_of_ui() const;
     void _give_unique_name(Object& copy, const std::string& base) const;
     void _clone_into_object_mgr(const Object& source, Object* parent);
     static void _set_style(bool light);
