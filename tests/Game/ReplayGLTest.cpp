@@ -1,6 +1,7 @@
 // The playthrough macro replayed in the deterministic run, twice at once, each run with a fresh home: both reach
-// "new_end_level", and the state dumped at three frames (every space's level and object position, the player's
-// health, each sound's state) and those frames' pixels are the same; neither run logs a warning or an error;
+// "new_end_level", and the state dumped at the frames the run keeps (every space's level and object position, the
+// player's health, each sound's state; the main menu, each level, the pause menu and the last frame among them)
+// and those frames' pixels are the same; neither run logs a warning or an error;
 // on the way the player jumped, bounced, picked something up, was hurt and finished levels (their sounds
 // started), and the macro's rebinding reached the player's key bindings file.
 #include "RealProgram.h"
@@ -78,11 +79,18 @@ TEST(ReplayGLTest, ThePlaythroughReachesTheEndTheSameWayEveryTime) {
         EXPECT_TRUE(at != std::string::npos && end.find(" starts 0 ", at) != end.find(" starts ", at))
             << sound << " never played on the way\n" << end;
     }
+    // The main menu, the pause menu over the game and the last frame, and the others the run kept.
     for (const char* name : {"menu", "pause", "end"}) {
-        SCOPED_TRACE(name);
-        const std::string picture = first.picture(name);
-        EXPECT_FALSE(picture.empty());
-        EXPECT_TRUE(picture == second.picture(name)) << "the frame's pixels differ between the runs";
+        EXPECT_TRUE(fs::exists(first.out.path() / (std::string(name) + ".rgba"))) << name;
+    }
+    for (const auto& entry : fs::directory_iterator(first.out.path())) {
+        if (entry.path().extension() == ".rgba") {
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            const std::string picture = first.picture(name);
+            EXPECT_FALSE(picture.empty());
+            EXPECT_TRUE(picture == second.picture(name)) << "the frame's pixels differ between the runs";
+        }
     }
     for (const ReplayRun* run : {&first, &second}) {
         EXPECT_EQ(complaints(run->log()), "");

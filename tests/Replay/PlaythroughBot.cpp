@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
+#include "Physics/BoxCollider.h"
 #include "Physics/Raycast.h"
 #include "Physics/RigidBody.h"
 #include "Scripting/Behavior.h"
@@ -158,8 +159,9 @@ void PlaythroughBot::_steer() {
         return;
     }
     m_player = player.get();
-    if (const Transform* transform = player->get_component<Transform>()) {
-        m_half = glm::abs(glm::vec2(transform->get_scale())) / 2.0f;
+    const BoxCollider* box = player->get_component<BoxCollider>();
+    if (box) {
+        m_half = glm::abs(box->get_calculated_size()) / 2.0f;
     }
     m_runSpeed = static_cast<float>(script_number(*player, "PlayerMovement", "p_RunSpeed", 40.0));
     m_jumpSpeed = static_cast<float>(script_number(*player, "PlayerMovement", "p_JumpSpeed", 130.0));
@@ -168,7 +170,7 @@ void PlaythroughBot::_steer() {
     m_hurtTaken = m_hurtTaken || health < script_number(*player, "PlayerHealth", "p_MaxHealth", 0.0);
     _collect_hazards();
 
-    const glm::vec2 p = world_position(*player);
+    const glm::vec2 p = box ? box->get_centre() : world_position(*player);
     const glm::vec2 goal = world_position(*exit);
     int direction = goal.x > p.x + 2.0f ? 1 : (goal.x < p.x - 2.0f ? -1 : 0);
     const float progress = -std::abs(goal.x - p.x) + p.y * 0.1f;
@@ -215,7 +217,8 @@ void PlaythroughBot::_hold_direction(int direction) {
 }
 
 bool PlaythroughBot::_should_jump(const Object& player, int direction) {
-    const glm::vec2 p = world_position(player);
+    const BoxCollider* box = player.get_component<BoxCollider>();
+    const glm::vec2 p = box ? box->get_centre() : world_position(player);
     const glm::vec2 feet(p.x, p.y - m_half.y);
     const double vx = player.get_component<RigidBody>()->get_velocity().x;
     m_blockedFrames = direction != 0 && std::abs(vx) < 1.0 ? m_blockedFrames + 1 : 0;

@@ -13,12 +13,27 @@
 
 namespace {
 
-constexpr int PICTURE_DELAY = 8;    // frames after a screen first shows: drawn, and before the next click
-constexpr int END_FRAMES = 120;     // frames the end level runs before the run stops
+constexpr int MENU_DELAY = 8;     // frames after a menu first shows: drawn, and before the next click
+constexpr int LEVEL_DELAY = 25;   // frames after a game level first shows: its HUD is there, the player landed
+constexpr int END_FRAMES = 120;   // frames the end level runs before the run stops
 constexpr int FRAME_LIMIT = 60 * 60 * 6;
 
 bool showing(const Space& space, const std::string& level) {
     return space.get_level_mgr()->get_current_level() == level && !space.get_level_mgr()->is_pending();
+}
+
+// The picture's name and its delay for a level, or an empty name for a level that gets none.
+std::pair<std::string, int> picture_of(const std::string& level, bool inGameSpace) {
+    if (level == "MainMenu") {
+        return {"menu", MENU_DELAY};
+    }
+    if (level == "PauseLevel") {
+        return {"pause", MENU_DELAY};
+    }
+    if (level == "new_end_level" || level == "VellicorLogo" || level.empty()) {
+        return {"", 0};
+    }
+    return {level, inGameSpace ? LEVEL_DELAY : MENU_DELAY};
 }
 
 } // namespace
@@ -30,23 +45,22 @@ ReplayRun::~ReplayRun() = default;
 
 double ReplayRun::frame() {
     ++m_frame;
-    if (m_menuFrame == 0 && showing(m_engine.m_gameSpace, "MainMenu")) {
-        m_menuFrame = m_frame;
+    _note_levels();
+    if (m_firstShown.count("MainMenu") && m_firstShown.at("MainMenu") == m_frame) {
         _start_macro();
-    }
-    if (m_pauseFrame == 0 && showing(m_engine.m_pauseSpace, "PauseLevel")) {
-        m_pauseFrame = m_frame;
     }
     if (m_endFrame == 0 && showing(m_engine.m_gameSpace, "new_end_level")) {
         m_endFrame = m_frame;
     }
     read_player_health(m_engine, m_lastHealth);
     // The main target still holds the frame drawn last.
-    if (m_menuFrame > 0 && m_frame == m_menuFrame + PICTURE_DELAY) {
-        _capture("menu");
-    }
-    if (m_pauseFrame > 0 && m_frame == m_pauseFrame + PICTURE_DELAY) {
-        _capture("pause");
+    for (const Space* space : {&m_engine.m_gameSpace, &m_engine.m_pauseSpace}) {
+        for (const auto& [level, first] : m_firstShown) {
+            const auto [name, delay] = picture_of(level, space == &m_engine.m_gameSpace);
+            if (!name.empty() && m_frame == first + delay && showing(*space, level)) {
+                _capture(name);
+            }
+        }
     }
     if ((m_endFrame > 0 && m_frame == m_endFrame + END_FRAMES) || m_frame >= FRAME_LIMIT) {
         _capture("end");
@@ -60,6 +74,15 @@ double ReplayRun::frame() {
         m_bot->step();
     }
     return now();
+}
+
+void ReplayRun::_note_levels() {
+    for (const Space* space : {&m_engine.m_gameSpace, &m_engine.m_pauseSpace}) {
+        const std::string& level = space->get_level_mgr()->get_current_level();
+        if (showing(*space, level) && !level.empty()) {
+            m_firstShown.emplace(level, m_frame);
+        }
+    }
 }
 
 // The logger's timer restarts with the main menu, so the macro's first delay counts from there in both modes.

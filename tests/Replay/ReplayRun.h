@@ -1,7 +1,9 @@
 // ReplayRun: one deterministic run of the whole game. The engine's frame clock moves exactly 1/60 s a frame
 // and every other clock reads it; once the main menu shows, a macro plays (or the bot plays while the input
-// logger records); the run ends a moment after "new_end_level" is reached, or gives up after a limit. Three
-// frames' pixels and the state at each are kept: the main menu, the pause menu over the game, and the last frame.
+// logger records); the run ends a moment after "new_end_level" is reached, or gives up after a limit. A frame's
+// pixels and the state are kept shortly after each screen first shows: "menu" (the main menu), each game level
+// by its name, "pause" (the pause menu over the game), "OptionsMenu" and "KeybindingSettings"; and "end", the
+// last frame.
 // The engine calls frame() at the start of each of its frames, through the clock.
 #pragma once
 
@@ -36,6 +38,7 @@ public:
 
 private:
     void _start_macro();
+    void _note_levels();
     void _capture(const std::string& name);
 
     Engine& m_engine;
@@ -43,9 +46,8 @@ private:
     std::filesystem::path m_macro;
     std::unique_ptr<PlaythroughBot> m_bot;
     int m_frame = 0;
-    int m_menuFrame = 0;    // when the main menu first showed
-    int m_pauseFrame = 0;   // when the pause menu first showed
-    int m_endFrame = 0;     // when the end level first showed
+    std::map<std::string, int> m_firstShown;   // frame a level first showed in the game or the pause space
+    int m_endFrame = 0;                        // when the end level first showed
     std::map<std::string, std::vector<std::uint8_t>> m_pictures;
     std::string m_states;
     double m_lastHealth = -1.0;   // none seen yet
