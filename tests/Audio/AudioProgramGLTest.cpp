@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace real_program;
+
+constexpr double LATENCY = 0.6;   // seconds: what was queued before the pause may still come out after it
 
 void prepare_working_directory(const fs::path& work) {
     prepare_game_with_probe(work, "Meadow", "tests/fixtures/audio_program/Scripts/MusicProbe.lua", R"({
@@ -18,6 +21,9 @@ void prepare_working_directory(const fs::path& work) {
         "Behavior": {"BehaviorScripts": {"MusicProbe": {}}}})");
     skip_main_menu(work, "Meadow");
 }
+
+// The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.
+double rms(const fs::path& raw, double from, double to) { return sox_stat(raw, from, to, "", "RMS     amplitude"); }
 
 TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     std::string output;
@@ -43,11 +49,11 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     const std::string window = playing ? find_window(pid) : std::string();
     // A second of music, then the pause menu, and a second and a half of it.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double beforePause = seconds_written(raw);
+    const double beforePause = DiskOutput::seconds_written(raw);
     const bool paused = playing && send_until(window, "key Escape", log, "Level \"PauseLevel\" was loaded");
-    const double pausedAt = seconds_written(raw);
+    const double pausedAt = DiskOutput::seconds_written(raw);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const double pauseEnd = seconds_written(raw);
+    const double pauseEnd = DiskOutput::seconds_written(raw);
     // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
     const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
     const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");
@@ -59,9 +65,9 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     EXPECT_TRUE(resumed) << said;
     EXPECT_TRUE(done) << said;
     EXPECT_EQ(status, 0) << said;
-    ASSERT_GT(pauseEnd, pausedAt + SOUND_LATENCY + 0.5);
+    ASSERT_GT(pauseEnd, pausedAt + LATENCY + 0.5);
     const double music = rms(raw, beforePause - 0.8, beforePause);
-    const double pause = rms(raw, pausedAt + SOUND_LATENCY, pauseEnd);
+    const double pause = rms(raw, pausedAt + LATENCY, pauseEnd);
     EXPECT_GT(music, 0.05) << "no music before the pause";
     EXPECT_GE(pause, 0.0) << "sox could not read the pause";
     EXPECT_LT(pause, 0.001) << "music went on in the pause menu";

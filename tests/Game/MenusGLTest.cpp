@@ -44,18 +44,7 @@ public:
     }
     // Sends `commands` until `line` has shown one more time than it had before, at most `attempts` times.
     bool until(const std::string& commands, const std::string& line, int attempts = 8) {
-        const size_t before = count_of(read_file(m_log), line);
-        std::string output;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            run_command("xdotool windowfocus --sync " + m_window + " " + commands, output);
-            for (int wait = 0; wait < 30; ++wait) {
-                if (count_of(read_file(m_log), line) > before) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return false;
+        return send_until_another(m_window, commands, m_log, line, attempts);
     }
     bool click_until(float x, float y, const std::string& line) {
         return until(at(x, y) + " sleep 0.2 click 1", line);
@@ -118,6 +107,8 @@ Screenshot screen_until(const std::string& window, const Ready& ready) {
     }
     return shot;
 }
+
+constexpr double LATENCY = 0.6;   // seconds: sound queued before Resume may still come out after it
 
 // The interface's colours: the check mark and the slider's filled part, the knob, the slider's empty part.
 constexpr std::array<int, 3> ORANGE{238, 177, 120};
@@ -233,11 +224,11 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     const size_t pausedAt = pausedAgain ? game_seconds() : 0;
     for (int attempt = 0; pausedAgain && !gameOn && attempt < 3; ++attempt) {
         run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 0) + " sleep 0.2 click 1", output);
-        resumedAt = seconds_written(raw);
+        resumedAt = DiskOutput::seconds_written(raw);
         gameOn = wait_for_seconds(pausedAt + 1, 40);
     }
     gameOn = gameOn && wait_for_seconds(pausedAt + 3, 200);
-    playedUntil = seconds_written(raw);
+    playedUntil = DiskOutput::seconds_written(raw);
     const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"), 1);
     const bool mainMenu = resumed && driver.click_until(0, -22, loaded("MainMenu"));
     if (mainMenu) {
@@ -266,8 +257,8 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
     EXPECT_TRUE(gameOn) << "the game did not go on after Resume";
     EXPECT_TRUE(resumed) << said;
-    ASSERT_GT(playedUntil, resumedAt + SOUND_LATENCY + 0.5);
-    EXPECT_GT(rms(raw, resumedAt + SOUND_LATENCY, playedUntil), 0.01) << "no music after Resume";
+    ASSERT_GT(playedUntil, resumedAt + LATENCY + 0.5);
+    EXPECT_GT(sox_stat(raw, resumedAt + LATENCY, playedUntil, "", "RMS     amplitude"), 0.01) << "no music after Resume";
     EXPECT_TRUE(mainMenu) << said;
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(error_lines(said), "");
