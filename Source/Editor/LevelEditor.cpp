@@ -9,6 +9,7 @@
 #include "Core/Transform.h"
 #include "Editor/AddComponentCommand.h"
 #include "Editor/AddObjectCommand.h"
+#include "Editor/ArchetypeWindow.h"
 #include "Editor/CommandGroup.h"
 #include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
@@ -102,7 +103,9 @@ void LevelEditor::init() {
             history->scroll_to_bottom();
         }
     });
-    // The Archetypes, Save, Load, RevertSave and TilemapWindow windows are entered here.
+    add_window("Archetypes",
+               std::make_shared<ArchetypeWindow>(glm::vec2(width - 400.0f, 20.0f), glm::vec2(200.0f, 400.0f)));
+    // The Save, Load, RevertSave and TilemapWindow windows are entered here.
     // 4. The tools "Select" (active) and "Tilemap" are entered here.
     g_editorInitialized = true;
 }

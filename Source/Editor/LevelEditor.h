@@ -91,6 +91,8 @@ public:
     void set_active(bool active) { m_active = active; }
     bool is_snapping() const { return m_snapping; }
     void set_snapping(bool snapping) { m_snapping = snapping; }
+    // The mouse is over no Dear ImGui window and no item is hovered, this frame or the previous one.
+    bool _mouse_free_of_ui() const;
     // The editor's frame time: the HUD space's last scaled frame time.
     static float get_dt();
 
@@ -101,7 +103,6 @@ private:
     void _update_hidden();
     void _move_camera(float dt);
     void _zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse);
-    bool _mouse_free_of_ui() const;
     void _give_unique_name(Object& copy, const std::string& base) const;
     void _clone_into_object_mgr(const Object& source, Object* parent);
     static void _set_style(bool light);
