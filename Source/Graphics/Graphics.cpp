@@ -344,10 +344,6 @@ void Graphics::draw_text(const Font& font, const std::string& text, const Transf
         // Whole pixels, as the advance is kept in 1/64 pixel.
         pen += static_cast<float>(glyph.m_advance / 64);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
 }
 
 void Graphics::debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color) {
