@@ -143,14 +143,7 @@ std::shared_ptr<Object> ObjectMgr::get_archetype(const std::string& name) {
     return m_archetypes[name];
 }
 
-void ObjectMgr::remove_archetype(const std::string& name) {
-    const auto it = m_archetypes.find(name);
-    if (it == m_archetypes.end()) {
-        return;
-    }
-    it->second->detach_instances();
-    m_archetypes.erase(it);
-}
+void ObjectMgr::remove_archetype(const std::string& name) { m_archetypes.erase(name); }
 
 std::shared_ptr<Object> ObjectMgr::find_archetype(const Object* object) const {
     for (const auto& [name, archetype] : m_archetypes) {

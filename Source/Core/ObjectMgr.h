@@ -47,7 +47,7 @@ public:
     // Loads "<name>" from the archetype folder when it is not known yet; empty when there is none.
     std::shared_ptr<Object> get_archetype(const std::string& name);
     std::shared_ptr<Object> find_archetype(const Object* object) const;
-    // Forgets the archetype of that name (its file is gone); its instances become plain objects.
+    // Forgets the archetype of that name (its file is gone); once it is gone its instances are plain objects.
     void remove_archetype(const std::string& name);
     const ArchetypeMap& get_archetypes() const { return m_archetypes; }
 

@@ -79,6 +79,18 @@ protected:
         }
         frame();
     }
+    // A right click on the first cell opens its menu; the left button then picks the item at `item`.
+    void pick_from_menu_of_first_cell(ImVec2 item) {
+        mouse(FIRST_CELL, false);
+        ImGui::GetIO().MouseDown[1] = true;
+        frame();
+        ImGui::GetIO().MouseDown[1] = false;
+        frame();
+        frame();
+        mouse(item, false);
+        mouse(item, true);
+        mouse(item, false);
+    }
     // Presses on the first cell, drags past Dear ImGui's threshold to `to` and lets go there.
     void drag_first_cell_to(ImVec2 to) {
         mouse(FIRST_CELL, false);
@@ -157,6 +169,18 @@ TEST_F(ArchetypeWindowTest, DropOnAWindowCreatesNothingThenOrAtALaterClick) {
     mouse(LEVEL, false);
     EXPECT_TRUE(objects().get_objects().empty());
     EXPECT_TRUE(history().get_undo_list().empty());
+}
+
+TEST_F(ArchetypeWindowTest, DeleteFromTheMenuRemovesTheFileAndLeavesInstancesPlain) {
+    write_archetype("Crate.json", CRATE);
+    frame();
+    const std::shared_ptr<Object> instance = objects().get_archetypes().at("Crate")->clone();
+    ASSERT_TRUE(instance->get_archetype());
+    pick_from_menu_of_first_cell(ImVec2(40.0f, 111.0f));   // "Delete", below "Rename"
+
+    EXPECT_FALSE(fs::exists(m_data.path() / "Archetypes/Crate.json"));
+    EXPECT_TRUE(objects().get_archetypes().empty());
+    EXPECT_FALSE(instance->get_archetype());
 }
 
 } // namespace
