@@ -442,11 +442,20 @@ def grass_top():
 
 
 def tiles():
-    """The tile maps' sheet, 4 x 4 cells of 32 pixels, cell 0 at the top left. Row 0 grass over earth, rows 1 and 2
-    earth (cells 6 and 9 with stones), row 3 a plank's left end, middle and right end, and rock. Cells that lie
-    side by side in a map lie side by side here too, so the filtering at a cell's edge meets its own kind."""
+    """The tile maps' sheet, 4 x 8 cells of 32 pixels, cell 0 at the top left (cell = row * 4 + column).
+    Row 0 grass over earth, rows 1 and 2 earth (cells 6 and 9 with stones), row 3 a plank's left end, middle and
+    right end, and rock. Rows 4 to 6 are the decorations that stand on a surface: a grass tuft, red and yellow
+    flowers; a bush's two halves, a pebble, a mushroom; a fence and a signpost pointing on. Row 7: brick, brick
+    under grass, a stone ledge and a ledge under grass. Cells that lie side by side in a map lie side by side
+    here too, so the filtering at a cell's edge meets its own kind; and no solid cell lies next to a
+    decoration, whose clear edge would otherwise pick up a line of it."""
     cell = 32
-    c = Canvas(4 * cell, 4 * cell, (126, 78, 48, 255))
+    c = Canvas(4 * cell, 8 * cell, (126, 78, 48, 255))
+
+    def clear(x0, y0):
+        for y in range(y0, y0 + cell):
+            for x in range(x0, x0 + cell):
+                c.pixels[y * c.width + x] = [0, 0, 0, 0]
 
     def earth(x0, y0, stones, seed):
         for y in range(y0, y0 + cell):
@@ -464,14 +473,79 @@ def tiles():
 
     def plank(x0, y0, left, right):
         """Clear, with the plank across its middle; only the ends are rounded."""
-        for y in range(y0, y0 + cell):
-            for x in range(x0, x0 + cell):
-                c.pixels[y * c.width + x] = [0, 0, 0, 0]
+        clear(x0, y0)
         inner_left, inner_right = x0 + (5 if left else 0), x0 + cell - (5 if right else 0)
         c.rect(x0 + (3 if left else 0), y0 + 8, x0 + cell - (3 if right else 0), y0 + 24, INK,
                radius=4 if left or right else 0)
         c.rect(inner_left, y0 + 10, inner_right, y0 + 22, (196, 140, 80, 255))
         c.rect(inner_left, y0 + 17, inner_right, y0 + 22, (150, 100, 54, 255))
+
+    def brick(x0, y0):
+        """Two courses of blocks, the lower one offset by half a block; tiles both ways."""
+        c.rect(x0, y0, x0 + cell, y0 + cell, (92, 84, 104, 255))
+        for course, shift in ((0, 0), (16, 8)):
+            for bx in (-16, 0, 16):
+                x = x0 + bx + shift
+                left, right = max(x0, x + 1), min(x0 + cell, x + 15)
+                if left < right:
+                    shade = mix((128, 118, 140, 255), (106, 98, 122, 255), noise(bx + shift, course, 11))
+                    c.rect(left, y0 + course + 1, right, y0 + course + 15, shade)
+
+    def ledge(x0, y0):
+        """A slab of dressed stone with a dark seam along its underside."""
+        c.rect(x0, y0, x0 + cell, y0 + cell, (118, 108, 130, 255))
+        c.rect(x0, y0 + 24, x0 + cell, y0 + cell, (84, 76, 96, 255))
+        c.rect(x0 + 2, y0 + 4, x0 + cell - 2, y0 + 8, (150, 140, 160, 255))
+
+    def tuft(x0, y0):
+        clear(x0, y0)
+        for i, (dx, tip) in enumerate(((8, 14), (13, 8), (17, 11), (22, 6), (26, 15))):
+            colour = (86, 160, 70, 255) if i % 2 else (60, 120, 52, 255)
+            c.polygon([(x0 + dx - 3, y0 + cell), (x0 + dx + 3, y0 + cell), (x0 + dx, y0 + tip)], colour)
+
+    def flowers(x0, y0, petal):
+        clear(x0, y0)
+        for dx, top in ((9, 12), (22, 8)):
+            c.rect(x0 + dx - 1, y0 + top, x0 + dx + 1, y0 + cell, (60, 120, 52, 255))
+            for ax, ay in ((0, -3), (3, 0), (0, 3), (-3, 0)):
+                c.ellipse(x0 + dx + ax, y0 + top + ay, 2.6, 2.6, petal)
+            c.ellipse(x0 + dx, y0 + top, 1.8, 1.8, (250, 230, 120, 255))
+
+    def mushroom(x0, y0):
+        clear(x0, y0)
+        c.rect(x0 + 13, y0 + 18, x0 + 19, y0 + cell, (240, 228, 200, 255), radius=2)
+        c.ellipse(x0 + 16, y0 + 19, 10, 8, (200, 60, 50, 255))
+        c.rect(x0 + 4, y0 + 19, x0 + 28, y0 + 27, (0, 0, 0, 0))
+        for sx, sy in ((12, 15), (19, 13), (22, 17)):
+            c.ellipse(x0 + sx, y0 + sy, 1.6, 1.4, (250, 246, 235, 255))
+
+    def bush(x0, y0, centre):
+        """Half of a bush two cells wide: centre is the bush's middle in this cell's pixels."""
+        clear(x0, y0)
+        for dx, dy, r in ((0, 18, 14), (-12, 22, 10), (12, 22, 10)):
+            cx = centre + dx
+            c.ellipse(x0 + cx, y0 + dy, r, r, (60, 120, 52, 255))
+            c.ellipse(x0 + cx - 3, y0 + dy - 3, r * 0.6, r * 0.6, (86, 160, 70, 255))
+        c.rect(x0, y0 + cell - 2, x0 + cell, y0 + cell, (0, 0, 0, 0))
+
+    def pebble(x0, y0):
+        clear(x0, y0)
+        c.ellipse(x0 + 16, y0 + 27, 9, 5, (70, 62, 70, 255))
+        c.ellipse(x0 + 14, y0 + 25, 5, 2.5, (110, 100, 105, 255))
+
+    def fence(x0, y0):
+        clear(x0, y0)
+        for px in (6, 22):
+            c.rect(x0 + px, y0 + 8, x0 + px + 5, y0 + cell, INK, radius=1)
+            c.rect(x0 + px + 1, y0 + 9, x0 + px + 4, y0 + cell, (196, 140, 80, 255))
+        for ry in (13, 22):
+            c.rect(x0, y0 + ry, x0 + cell, y0 + ry + 3, (150, 100, 54, 255))
+
+    def signpost(x0, y0):
+        clear(x0, y0)
+        c.rect(x0 + 14, y0 + 14, x0 + 18, y0 + cell, INK)
+        c.polygon([(x0 + 3, y0 + 6), (x0 + 22, y0 + 6), (x0 + 29, y0 + 11), (x0 + 22, y0 + 16), (x0 + 3, y0 + 16)],
+                  (196, 140, 80, 255))
 
     for column in range(4):
         earth(column * cell, 0, [], 3)
@@ -483,6 +557,24 @@ def tiles():
     plank(2 * cell, 3 * cell, False, True)
     c.rect(3 * cell, 3 * cell, 4 * cell, 4 * cell, (92, 84, 104, 255))
     c.rect(3 * cell + 2, 3 * cell + 2, 4 * cell - 2, 4 * cell - 2, (118, 108, 130, 255), radius=4)
+    tuft(0, 4 * cell)
+    flowers(cell, 4 * cell, (220, 70, 80, 255))
+    flowers(2 * cell, 4 * cell, (250, 210, 70, 255))
+    clear(3 * cell, 4 * cell)
+    bush(0, 5 * cell, cell)
+    bush(cell, 5 * cell, 0)
+    pebble(2 * cell, 5 * cell)
+    mushroom(3 * cell, 5 * cell)
+    fence(0, 6 * cell)
+    signpost(cell, 6 * cell)
+    clear(2 * cell, 6 * cell)
+    clear(3 * cell, 6 * cell)
+    brick(0, 7 * cell)
+    brick(cell, 7 * cell)
+    grass(cell, 7 * cell)
+    ledge(2 * cell, 7 * cell)
+    ledge(3 * cell, 7 * cell)
+    grass(3 * cell, 7 * cell)
     return c
 
 
