@@ -32,10 +32,8 @@ def note(freq, t, length):
     return math.sin(2 * math.pi * freq * t) * attack * release * math.exp(-3.0 * t / length)
 
 
-def theme():
-    """Four seconds of a gentle arpeggio, made to loop: eight notes of half a second each."""
-    melody = [261.63, 329.63, 392.00, 523.25, 440.00, 392.00, 329.63, 293.66]
-    length = 0.5
+def theme(melody=(261.63, 329.63, 392.00, 523.25, 440.00, 392.00, 329.63, 293.66), length=0.5):
+    """A gentle arpeggio made to loop, each note `length` seconds (by default four seconds of eight notes)."""
     samples = []
     for freq in melody:
         for i in range(int(length * RATE)):
@@ -67,6 +65,16 @@ def chirp(start, end, seconds, volume=0.6):
     return samples
 
 
+def jingle(notes, each):
+    """Short bright notes one after the other, the last one ringing on."""
+    samples = []
+    for k, freq in enumerate(notes):
+        length = each * (3 if k == len(notes) - 1 else 1)
+        for i in range(int(length * RATE)):
+            samples.append(0.45 * note(freq, i / RATE, length))
+    return samples
+
+
 def noise_burst(seconds, seed, volume=0.5):
     rng = random.Random(seed)
     count = int(seconds * RATE)
@@ -87,6 +95,16 @@ def main():
     write(folder, "Land.wav", chirp(160, 60, 0.15, 0.8))
     write(folder, "Hit.wav", noise_burst(0.25, 5))
     write(folder, "Click.wav", chirp(1200, 900, 0.05, 0.4))
+    write(folder, "Hover.wav", chirp(900, 1000, 0.03, 0.25))
+    write(folder, "Bounce.wav", chirp(200, 900, 0.3, 0.6))
+    write(folder, "Pickup.wav", jingle([880.00, 1318.51], 0.08))
+    write(folder, "Door.wav", chirp(120, 80, 0.3, 0.8))
+    write(folder, "LevelEnd.wav", jingle([523.25, 659.25, 783.99, 1046.50], 0.12))
+    # One theme per place: the menu, each level and the end, each in a key and pace of its own.
+    write(folder, "MenuTheme.wav", theme((196.00, 246.94, 293.66, 392.00, 293.66, 246.94), 2.0 / 3.0))
+    write(folder, "CliffsTheme.wav", theme((220.00, 261.63, 329.63, 440.00, 392.00, 329.63, 261.63, 246.94)))
+    write(folder, "KeepTheme.wav", theme((146.83, 174.61, 220.00, 293.66, 261.63, 220.00, 174.61, 164.81)))
+    write(folder, "EndTheme.wav", theme((349.23, 440.00, 523.25, 698.46, 659.25, 523.25, 440.00, 392.00)))
 
 
 if __name__ == "__main__":

@@ -624,8 +624,7 @@ def paused_panel():
 
 
 def end_panel():
-    return text_panel([("THE END", 16, CREAM), ("THANKS FOR PLAYING", 6, WARM),
-                       ("PRESS ANY KEY TO PLAY AGAIN", 4, CREAM)], 880, 360, (24, 28, 46, 230))
+    return text_panel([("THE END", 16, CREAM)], 720, 200, (24, 28, 46, 230))
 
 
 def press_any_key():
@@ -716,6 +715,64 @@ def game_textures(folder):
         draw().write(os.path.join(folder, name))
 
 
+def heart(full):
+    """A HUD heart: red when the point of health is there, a dark outline when it is lost."""
+    c = Canvas(64, 64)
+    shape = [(32, 58), (6, 30), (4, 18), (10, 8), (22, 6), (32, 14), (42, 6), (54, 8), (60, 18), (58, 30)]
+    c.polygon(shape, INK)
+    inner = [(32, 52), (10, 29), (9, 19), (13, 12), (22, 10), (32, 19), (42, 10), (51, 12), (55, 19), (54, 29)]
+    c.polygon(inner, (214, 52, 64, 255) if full else (70, 60, 80, 255))
+    if full:
+        c.ellipse(20, 19, 5, 4, (255, 170, 170, 255))
+    return c
+
+
+def gem():
+    """A pickup: a cut green stone with a light facet."""
+    c = Canvas(64, 64)
+    c.polygon([(32, 60), (4, 24), (16, 6), (48, 6), (60, 24)], INK)
+    c.polygon([(32, 53), (10, 24), (19, 10), (45, 10), (54, 24)], (60, 196, 120, 255))
+    c.polygon([(19, 10), (32, 24), (45, 10)], (150, 240, 190, 255))
+    c.polygon([(10, 24), (54, 24), (32, 53)], (40, 150, 92, 255))
+    return c
+
+
+def key():
+    """The door's key: a golden bow, shaft and bit."""
+    c = Canvas(64, 64)
+    gold, gold_dark = (240, 196, 70, 255), (176, 130, 30, 255)
+    c.ellipse(18, 32, 14, 14, INK)
+    c.ellipse(18, 32, 10, 10, gold)
+    c.ellipse(18, 32, 4, 4, INK)
+    c.rect(28, 28, 60, 37, INK, radius=2)
+    c.rect(30, 30, 58, 35, gold)
+    c.rect(46, 35, 52, 46, INK)
+    c.rect(48, 35, 50, 44, gold_dark)
+    c.rect(54, 35, 60, 42, INK)
+    return c
+
+
+def door():
+    """A locked wooden door in a stone frame, its keyhole in gold."""
+    c = Canvas(96, 192)
+    c.rect(0, 0, 96, 192, INK, radius=8)
+    c.rect(6, 6, 90, 192, (120, 74, 36, 255), radius=6)
+    for x in (28, 48, 68):
+        c.rect(x, 8, x + 2, 192, (90, 54, 26, 255))
+    c.rect(6, 40, 90, 48, INK)
+    c.rect(6, 140, 90, 148, INK)
+    c.ellipse(48, 100, 8, 8, (240, 196, 70, 255))
+    c.rect(45, 100, 51, 116, (240, 196, 70, 255))
+    return c
+
+
+def hud_textures(folder):
+    sprites = {"Heart.png": lambda: heart(True), "HeartEmpty.png": lambda: heart(False), "Gem.png": gem,
+               "Key.png": key, "Door.png": door}
+    for name, draw in sprites.items():
+        draw().write(os.path.join(folder, name))
+
+
 def skeleton_page(x, y):
     """The skeleton export's page: the body's four quadrants (as the fixture texture) on the left half, the
     leaf on the right."""
@@ -737,6 +794,7 @@ def main():
     write_png(os.path.join(textures, "X.png"), 32, 32, remove_icon)
     game_textures(textures)
     menu_textures(textures)
+    hud_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)
     for folder in (os.path.join(ROOT, "Assets", "Sprout", "export"),

@@ -1,4 +1,6 @@
 -- Spikes and the like: the player touching this object is hurt (the player's health decides what a hit does).
+local Touch = require("Touch")
+
 Hazard = {
     p_Damage = 1,
 }
@@ -8,10 +10,8 @@ function Hazard.Init()
 end
 
 function Hazard.Update(dt)
-    for _, contact in ipairs(Hazard.collider:getCollidingWith()) do
-        local other = contact:getOther():getParent()
-        if other:getName() == "Player" and other:hasBehavior() then
-            other:getBehavior():tell("hurt " .. Hazard.p_Damage)
-        end
+    local player = Touch.behavior_of(Hazard.collider, "Player")
+    if player then
+        player:tell("hurt " .. Hazard.p_Damage)
     end
 end

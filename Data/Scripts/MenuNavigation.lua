@@ -6,8 +6,13 @@ function MenuNavigation.hasPlayer()
     return Space.game():objectMgr():find("Player") ~= nil
 end
 
--- The pause space empties (from inside its own update: the objects go at its safe point) and the game goes on.
+-- All that Escape does from the pause menu: the music and the ambience go on with the game, and the pause
+-- space empties (from inside its own update: the objects go at its safe point). The sounds are reached
+-- through the menu's "MenuSounds" emitter, which maps "Ambience".
 function MenuNavigation.resumeGame()
+    local sounds = parent:getObjMgr():find("MenuSounds"):getSoundEmitter()
+    sounds:setBusPause("Music", false)
+    sounds:setEventPause("Ambience", false)
     Space.game():setPaused(false)
     Space.pause():unloadLevel()
 end

@@ -1,11 +1,14 @@
 -- The player's health. Hazards and the console's "hurt" take it, "heal" gives it back, "god" makes the
--- player immune. At zero, or after a fall out of the level, the player starts again where it entered.
+-- player immune. At zero, or after a fall out of the level, the player starts again where it entered. The HUD
+-- is told every change.
+local HudLink = require("HudLink")
+
 PlayerHealth = {
-    p_MaxHealth = 3,
+    p_MaxHealth = 5,
     p_HurtCooldown = 1.0, -- seconds of immunity after a hit
     p_HurtBounce = 80.0,  -- upward speed a hit throws the player to
     p_FallLimit = -100.0, -- below this height the player has fallen out of the level
-    health = 3,
+    health = 5,
     godMode = false,
     cooldown = 0.0,
 }
@@ -16,6 +19,13 @@ function PlayerHealth.Init()
     PlayerHealth.sprite = parent:getSprite()
     PlayerHealth.spawn = PlayerHealth.transform.pos
     PlayerHealth.health = PlayerHealth.p_MaxHealth
+    PlayerHealth.report()
+end
+
+-- What the HUD shows of the player.
+function PlayerHealth.report()
+    HudLink.tell("health " .. math.max(0, PlayerHealth.health) .. " " .. PlayerHealth.p_MaxHealth)
+    HudLink.tell(PlayerHealth.godMode and "god on" or "god off")
 end
 
 function PlayerHealth.Update(dt)
@@ -26,8 +36,13 @@ function PlayerHealth.Update(dt)
     PlayerHealth.paint()
 end
 
--- Hazards tell the player "hurt <amount>" while they touch it: one hit, then a moment of immunity.
+-- Hazards tell the player "hurt <amount>" while they touch it: one hit, then a moment of immunity. A new HUD
+-- says "hud" to be told the state again.
 function PlayerHealth.MessageReceived(message)
+    if message == "hud" then
+        PlayerHealth.report()
+        return
+    end
     local amount = tonumber(string.match(message, "^hurt (%d+)$"))
     if amount and PlayerHealth.cooldown <= 0 then
         PlayerHealth.damage(amount)
@@ -36,11 +51,13 @@ end
 
 function PlayerHealth.toggleGodMode()
     PlayerHealth.godMode = not PlayerHealth.godMode
+    PlayerHealth.report()
     return PlayerHealth.godMode
 end
 
 function PlayerHealth.heal(amount)
     PlayerHealth.health = math.min(PlayerHealth.p_MaxHealth, PlayerHealth.health + amount)
+    PlayerHealth.report()
 end
 
 function PlayerHealth.damage(amount)
@@ -48,11 +65,13 @@ function PlayerHealth.damage(amount)
         return
     end
     PlayerHealth.health = PlayerHealth.health - amount
+    parent:getSoundEmitter():playEvent("Hurt")
     if PlayerHealth.health <= 0 then
         PlayerHealth.respawn()
         return
     end
     PlayerHealth.cooldown = PlayerHealth.p_HurtCooldown
+    PlayerHealth.report()
     PlayerHealth.body:setYForce(PlayerHealth.p_HurtBounce, ForceMode.VELOCITY_CHANGE)
 end
 
@@ -61,6 +80,7 @@ function PlayerHealth.respawn()
     PlayerHealth.body:resetMotion()
     PlayerHealth.health = PlayerHealth.p_MaxHealth
     PlayerHealth.cooldown = PlayerHealth.p_HurtCooldown
+    PlayerHealth.report()
 end
 
 -- Until there is a health bar: the last point of health tints the player red, and it blinks while immune.

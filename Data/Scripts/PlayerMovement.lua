@@ -1,4 +1,6 @@
--- The player's running and jumping, from the bound actions "left", "right" and "jump".
+-- The player's running and jumping, from the bound actions "left", "right" and "jump". The keys are read here
+-- in "Update", never in key handlers: those run while the game is paused too, and the keys that work the
+-- pause menu must not move the player underneath it.
 PlayerMovement = {
     p_RunSpeed = 40.0,   -- units per second
     p_JumpSpeed = 130.0, -- upward speed at take-off
@@ -12,6 +14,8 @@ end
 function PlayerMovement.Init()
     PlayerMovement.body = parent:getRigidBody()
     PlayerMovement.sprite = parent:getSprite()
+    PlayerMovement.sounds = parent:getSoundEmitter()
+    PlayerMovement.grounded = true -- no landing sound where the level puts the player
 end
 
 function PlayerMovement.Update(dt)
@@ -28,7 +32,14 @@ function PlayerMovement.Update(dt)
         body:setXForce(0, ForceMode.VELOCITY_CHANGE)
     end
 
-    if Input.keyPressed(Keybinds.getKey("jump")) and body:isGrounded() then
+    local grounded = body:isGrounded()
+    if grounded and not PlayerMovement.grounded then
+        PlayerMovement.sounds:playEvent("Land")
+    end
+    PlayerMovement.grounded = grounded
+
+    if Input.keyPressed(Keybinds.getKey("jump")) and grounded then
         body:setYForce(PlayerMovement.p_JumpSpeed, ForceMode.VELOCITY_CHANGE)
+        PlayerMovement.sounds:playEvent("Jump")
     end
 end

@@ -9,6 +9,7 @@ function TrampolineBounce.Init()
     TrampolineBounce.collider = parent:getCollider()
     TrampolineBounce.trampoline = parent:getTrampoline()
     TrampolineBounce.trampoline.minPower = TrampolineBounce.p_MinPower
+    TrampolineBounce.sounds = parent:getSoundEmitter()
 end
 
 -- The trampoline sits before the bodies in its level, so its update runs while a body's old velocity is
@@ -22,6 +23,10 @@ function TrampolineBounce.Update(dt)
             local falling = math.max(0, -body:getOldVelocity().y)
             local launch = math.min(trampoline.maxPower, math.max(trampoline.minPower, falling * trampoline.power))
             body:setYForce(launch, ForceMode.VELOCITY_CHANGE)
+            -- A body rests on the trampoline for a pass or two after the throw: only a landing sounds.
+            if falling > 0 then
+                TrampolineBounce.sounds:playEvent("Bounce")
+            end
         end
     end
 end

@@ -1,48 +1,18 @@
 // The engine's frame with the real window: the hot keys act on the key states of the frame before they
 // advance, and objects destroyed in a paused space are freed at the end of the frame.
-#include "../Input/FakeInputDevice.h"
-#include "../Graphics/GLTestContext.h"
+#include "../Input/EngineKeys.h"
 
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
-#include "Input/InputMgr.h"
 
 #include <memory>
-#include <set>
 
 namespace {
 
 constexpr int ESCAPE = 256;
 constexpr int F11 = 300;
 
-// The input manager answers from the test's key set; the window's own device comes back afterwards.
-class EngineHotKeysGLTest : public gl_test::GLTest {
-protected:
-    void SetUp() override {
-        gl_test::GLTest::SetUp();
-        m_input.reset();
-        m_input.set_device(std::make_unique<FakeInputDevice>(m_down));
-    }
-    void TearDown() override {
-        m_input.reset();
-        m_input.attach_window(Window::get_instance().get_handle());
-        gl_test::GLTest::TearDown();
-    }
-
-    // The key goes down or up during the next frame's event polling, as the window would report it.
-    void key(int code, bool down) {
-        if (down) {
-            m_down.insert(code);
-        } else {
-            m_down.erase(code);
-        }
-        InputMgr::_key_callback(nullptr, code, 0, down ? 1 : 0, 0);
-    }
-
-    Engine& m_engine = Engine::get_instance();
-    InputMgr& m_input = InputMgr::get_instance();
-    std::set<int> m_down;
-};
+class EngineHotKeysGLTest : public EngineKeysGLTest {};
 
 TEST_F(EngineHotKeysGLTest, F11TogglesFullscreenOncePerPress) {
     Window& window = Window::get_instance();

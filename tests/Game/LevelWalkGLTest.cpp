@@ -3,12 +3,14 @@
 // byte what the engine's writer makes of it. Also the rules the game's scripts and console commands rely on.
 #include "Graphics/GLTestContext.h"
 
+#include "Audio/AudioMgr.h"
 #include "Core/JsonWriter.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
+#include "Graphics/SkeletonData.h"
 #include "Physics/RigidBody.h"
 #include "Physics/Trampoline.h"
 #include "Scripting/Behavior.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,9 +161,84 @@ TEST_F(LevelWalkGLTest, EveryArchetypeLoadsQuietlyAndSavesBackUnchanged) {
     }
 }
 
-// The engine asks for these by name: at start-up, behind the loading screen, on Escape and from the console.
+// Every skeleton export below Assets ("<name>/export/<name>.json" with its atlas and page) reads quietly.
+TEST_F(LevelWalkGLTest, EverySkeletonExportLoadsQuietly) {
+    int exports = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("Assets")) {
+        const std::string name = entry.path().filename().string();
+        if (!std::filesystem::exists(entry.path() / "export" / (name + ".json"))) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++exports;
+        const LogCapture log;
+        EXPECT_NE(SkeletonData::get_instance(name), nullptr);
+        expect_quiet(log);
+    }
+    EXPECT_GE(exports, 1);
+}
+
+// "GUIDs.txt" and the banks it names load quietly, and every bank and event it lists is there afterwards.
+TEST_F(LevelWalkGLTest, TheAudioListAndItsBanksLoadQuietly) {
+    AudioMgr& audio = AudioMgr::get_instance();
+    const LogCapture log;
+    audio.reset();
+    audio.parseGUID();
+    expect_quiet(log);
+    std::ifstream list("Assets/Audio/GUIDs.txt");
+    int events = 0;
+    for (std::string line; std::getline(list, line);) {
+        const std::string path = line.substr(line.find(' ') + 1);
+        if (path.starts_with("event:/")) {
+            ++events;
+            EXPECT_NE(audio.find_event(path), nullptr) << path;
+        } else if (path.starts_with("bank:/")) {
+            EXPECT_TRUE(audio.get_banks().count(path.substr(6))) << path;
+        }
+    }
+    EXPECT_GE(events, 10);
+}
+
+// "Auto Stop Events" stops every event the game plays, music included, when its emitter is disabled: only the
+// object that owns a level's music may have it, one per level, or a pickup taken or a menu closed would
+// silence the level.
+TEST_F(LevelWalkGLTest, OnlyTheMusicOwnerStopsEvents) {
+    const auto auto_stops = [](const rapidjson::Value& object) {
+        const auto emitter = object.FindMember("SoundEmitter");
+        return emitter != object.MemberEnd() && emitter->value.HasMember("Auto Stop Events") &&
+               emitter->value["Auto Stop Events"].GetBool();
+    };
+    const auto plays_music = [](const rapidjson::Value& object) {
+        for (const rapidjson::Value& event : object["SoundEmitter"]["Events"].GetArray()) {
+            if (std::string(event["FMOD Event"].GetString()).starts_with("event:/Music/")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int owners = 0;
+    for (const std::string& name : m_levels) {
+        const rapidjson::Document level = parse(read_file("Data/Levels/" + name + ".json"));
+        int stoppers = 0;
+        for (const rapidjson::Value& entry : level.GetArray()) {
+            if (auto_stops(entry)) {
+                ++stoppers;
+                EXPECT_TRUE(plays_music(entry)) << name << ": " << entry["Name"].GetString();
+            }
+        }
+        EXPECT_LE(stoppers, 1) << name;
+        owners += stoppers;
+    }
+    for (const std::string& name : names_in("Data/Archetypes")) {
+        EXPECT_FALSE(auto_stops(parse(read_file("Data/Archetypes/" + name + ".json")))) << name;
+    }
+    EXPECT_GE(owners, 5) << "the menu, each game level and the end own their music";
+}
+
+// The engine and the game's scripts ask for these by name: at start-up, behind the loading screen, on Escape,
+// from the console and for the HUD.
 TEST_F(LevelWalkGLTest, LevelsTheEngineRequestsExist) {
-    for (const char* name : {"VellicorLogo", "load_screen", "PauseLevel", "new_end_level"}) {
+    for (const char* name : {"VellicorLogo", "load_screen", "PauseLevel", "new_end_level", "HUD", "MainMenu"}) {
         EXPECT_NE(std::find(m_levels.begin(), m_levels.end(), name), m_levels.end()) << name;
     }
 }
