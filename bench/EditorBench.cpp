@@ -1,6 +1,7 @@
 // The editor where it works per object: running a level in place (clones of the edited objects) against
 // loading the same level from its file, with stopping beside it; and a Hierarchy frame against a bare frame
 // of as many buttons with the same labels, both in a Dear ImGui frame with no back end.
+#include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
 #include "Core/Engine.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr int LEVEL_OBJECTS = 2000;
 constexpr int HIERARCHY_OBJECTS = 5000;
+const ImVec2 HIERARCHY_POS(1720.0f, 20.0f);
+const ImVec2 HIERARCHY_SIZE(200.0f, 400.0f);
 
 // The log goes to a console in the temporary folder, as in the program (lines wait in memory without one).
 void prepare_console(const fs::path& root) {
@@ -105,37 +108,6 @@ void run_or_stop(benchmark::State& state, bool timeRun) {
 void BM_RunLevel(benchmark::State& state) { run_or_stop(state, true); }
 void BM_StopLevel(benchmark::State& state) { run_or_stop(state, false); }
 
-// A Dear ImGui context with no back end for the frames below.
-class HeadlessImGui {
-public:
-    HeadlessImGui() {
-        m_context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~HeadlessImGui() { ImGui::DestroyContext(m_context); }
-
-    template <class Body>
-    static void frame(const Body& body) {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(1720.0f, 20.0f));
-        ImGui::SetNextWindowSize(ImVec2(200.0f, 400.0f));
-        ImGui::Begin("Hierarchy");
-        body();
-        ImGui::End();
-        ImGui::Render();
-    }
-
-private:
-    ImGuiContext* m_context = nullptr;
-};
-
 void fill_game_space(int objects) {
     ObjectMgr& manager = *Engine::get_instance().m_gameSpace.get_object_mgr();
     for (int i = 0; i < objects; ++i) {
@@ -150,7 +122,7 @@ void BM_HierarchyFrame(benchmark::State& state) {
     HeadlessImGui imgui;
     HierarchyWindow window({1720.0f, 20.0f}, {200.0f, 400.0f});
     for (auto _ : state) {
-        HeadlessImGui::frame([&window] { window.display_window(); });
+        HeadlessImGui::frame("Hierarchy", HIERARCHY_POS, HIERARCHY_SIZE, [&window] { window.display_window(); });
     }
     Engine::get_instance().m_gameSpace.shutdown();
 }
@@ -160,7 +132,7 @@ void BM_BareButtonFrame(benchmark::State& state) {
     HeadlessImGui imgui;
     const ObjectMgr::ObjectList& objects = Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects();
     for (auto _ : state) {
-        HeadlessImGui::frame([&objects] {
+        HeadlessImGui::frame("Hierarchy", HIERARCHY_POS, HIERARCHY_SIZE, [&objects] {
             ImGui::BeginChild("Buttons");
             for (const std::shared_ptr<Object>& object : objects) {
                 ImGui::PushID(object.get());

@@ -3,21 +3,16 @@
 // in progress (keyed by the field's ImGui id), so two text fields of one component never mix their old values.
 #pragma once
 
-#include "Editor/LiveEdit.h"
+#include "Editor/PropertyFields.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include <functional>
-#include <map>
 #include <string>
 
 template <class C, class G, class S>
 void input_text_property(const char* label, const std::string& commandName, C* target, const G& getter,
                          const S& setter) {
-    static std::map<ImGuiID, LiveEdit<C, std::string>> s_edits;
-    LiveEdit<C, std::string>& edit = s_edits[ImGui::GetID(label)];
-    std::string text = std::invoke(getter, target);
-    const bool changed = ImGui::InputText(label, &text);
-    edit.update(target, setter, getter, text, changed, ImGui::IsItemDeactivatedAfterEdit(), commandName);
+    live_property<C, std::string>(label, commandName, target, getter, setter,
+                                  [label](std::string& text) { return ImGui::InputText(label, &text); });
 }

@@ -15,9 +15,9 @@
 #include "Editor/DeleteObjectCommand.h"
 #include "Editor/LevelEditor.h"
 #include "Editor/LiveEdit.h"
+#include "Editor/PropertyFields.h"
 #include "Editor/RemoveComponentCommand.h"
 #include "Graphics/Camera.h"
-#include "Graphics/Texture.h"
 #include "Graphics/Window.h"
 
 #include <imgui.h>
@@ -104,11 +104,7 @@ int component_list(const Object& object) {
     int marked = -1;
     for (const auto& [typeId, component] : object.get_components()) {
         ImGui::PushID(typeId);
-        const ImTextureID icon = g_removeIconTexture
-                                     ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(g_removeIconTexture->get_id()))
-                                     : nullptr;
-        const bool remove = icon ? ImGui::ImageButton(icon, ImVec2(13.0f, 13.0f)) : ImGui::SmallButton("X");
-        if (remove) {
+        if (remove_button()) {
             marked = typeId;
         }
         ImGui::SameLine();

@@ -25,13 +25,14 @@ Object* property_owner(C* target) {
     }
 }
 
-// The instance's counterpart of an archetype's target: the instance itself, or its component of type C.
+// The instance's counterpart of an archetype's target: the instance itself, or its component of the target's
+// own type (by id: C may be a group such as Collider, of which an object can hold two members).
 template <class C>
-C* property_counterpart(Object& instance) {
+C* property_counterpart(Object& instance, const C& target) {
     if constexpr (std::is_same_v<Object, C>) {
         return &instance;
     } else {
-        return instance.get_component<C>();
+        return static_cast<C*>(instance.get_component(target.get_type_id()));
     }
 }
 
@@ -47,7 +48,7 @@ CommandPtr make_property_command(C* target, const F& setter, const T& newValue, 
     auto group = std::make_shared<CommandGroup>();
     group->add(command);
     for (Object* instance : owner->get_instances()) {
-        C* counterpart = property_counterpart<C>(*instance);
+        C* counterpart = property_counterpart<C>(*instance, *target);
         if (counterpart && std::invoke(getter, counterpart) == oldValue) {
             group->add(std::make_shared<SetAnyFunctionCommand<C, T, F>>(setter, counterpart, newValue, oldValue));
         }

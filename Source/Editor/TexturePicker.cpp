@@ -13,12 +13,17 @@ const char* const TEXTURE_FOLDER = "Assets/Textures/";
 }
 
 std::vector<std::string> texture_choices(const std::string& folder, const std::string& filter) {
+    return file_choices(folder, ".png", filter);
+}
+
+std::vector<std::string> file_choices(const std::string& folder, const std::string& extension,
+                                      const std::string& filter) {
     std::vector<std::string> names;
     const std::string wanted = to_lower(filter);
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (file.find(".png") != std::string::npos && to_lower(file).find(wanted) != std::string::npos) {
+        if (file.find(extension) != std::string::npos && to_lower(file).find(wanted) != std::string::npos) {
             names.push_back(file.substr(0, file.size() - 4));
         }
     }

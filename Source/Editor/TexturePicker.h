@@ -17,3 +17,8 @@ bool texture_picker(const std::string& label, std::string& name);
 // The names the list offers for `filter` (case-insensitive), file names less ".png", in folder order; none
 // for a missing folder.
 std::vector<std::string> texture_choices(const std::string& folder, const std::string& filter);
+
+// The same for any extension: the entries directly inside `folder` whose file name contains `extension` and,
+// in lower case, the lower-cased filter; each less its last 4 characters.
+std::vector<std::string> file_choices(const std::string& folder, const std::string& extension,
+                                      const std::string& filter);

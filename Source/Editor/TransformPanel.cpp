@@ -7,24 +7,13 @@
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
 #include "Editor/LiveEdit.h"
+#include "Editor/PropertyFields.h"
 
 #include <imgui.h>
-
-#include <cmath>
 
 namespace {
 
 constexpr float TWO_PI = 6.2831855f;
-
-template <int N>
-bool all_finite(const float (&values)[N]) {
-    for (const float value : values) {
-        if (!std::isfinite(value)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Also on undo and redo: a changed depth puts the owner's space back in depth order.
 void set_translation(Transform* transform, const glm::vec3& translation) {
@@ -46,14 +35,14 @@ void set_shear_factor(Transform* transform, float factor) { transform->set_shear
 void Transform::display_properties_menu() {
     static LiveEdit<Transform, glm::vec3> s_translation;
     float translation[3] = {m_translation.x, m_translation.y, m_translation.z};
-    bool changed = ImGui::InputFloat3("Translation", translation, "%f") && all_finite(translation);
+    bool changed = input_finite("Translation", translation, 3, "%f");
     s_translation.update(this, set_translation, &Transform::get_position,
                          glm::vec3(translation[0], translation[1], translation[2]), changed,
                          ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Translation");
 
     static LiveEdit<Transform, glm::vec2> s_scale;
     float scale[2] = {m_scale.x, m_scale.y};
-    changed = ImGui::InputFloat2("Scale", scale, "%f") && all_finite(scale);
+    changed = input_finite("Scale", scale, 2, "%f");
     s_scale.update(this, &Transform::set_scale, &Transform::get_scale, glm::vec2(scale[0], scale[1]), changed,
                    ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Scale");
 

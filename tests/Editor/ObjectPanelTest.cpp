@@ -8,6 +8,7 @@
 #include "EditorFixture.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"
+#include "Input/Checkbox.h"
 
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,50 @@ TEST_F(ObjectPanelTest, RemovingFromAnArchetypeReachesItsInstancesInOneStep) {
     EXPECT_TRUE(archetype->has_component<Sprite>());
     EXPECT_TRUE(first->has_component<Sprite>());
     EXPECT_FALSE(second->has_component<Sprite>());
+}
+
+TEST_F(ObjectPanelTest, RemovalThatOneInstanceRefusesChangesNothing) {
+    auto archetype = std::make_shared<Object>("Crate", true);
+    archetype->add_component<Transform>();
+    archetype->add_component<Sprite>();
+    objects().add_archetype(archetype);
+    const auto plain = archetype->clone();
+    const auto boxed = archetype->clone();
+    boxed->add_component<Checkbox>();   // needs the Sprite
+    objects().add_object(false, plain);
+    objects().add_object(false, boxed);
+    ImGuiFrame frame;
+    click(frame, *archetype, 17.0f, BELOW_TEXTS_ROW + 23.0f);   // the Sprite's remove button
+    EXPECT_TRUE(archetype->has_component<Sprite>());
+    EXPECT_TRUE(plain->has_component<Sprite>());
+    EXPECT_TRUE(boxed->has_component<Sprite>());
+    EXPECT_TRUE(history().get_undo_list().empty());
+}
+
+// Without a Transform the components needing one are offered in grey and a click adds nothing; with one, the
+// same click adds the component.
+TEST_F(ObjectPanelTest, ComponentsNeedingATransformAreOfferedButNotAddedWithoutOne) {
+    auto object = std::make_shared<Object>("Loose");
+    objects().add_object(false, object);
+    ImGuiFrame frame;
+    // Below the name, archetype and "Create Archetype" lines: the header, the filter, then the buttons.
+    const float addHeader = BELOW_TEXTS_ROW + 23.0f;
+    click(frame, *object, 150.0f, addHeader);
+    click(frame, *object, 100.0f, addHeader + 23.0f);
+    for (const char typed : std::string("sPRITE")) {   // matches "Sprite" and "SpriteText", in that order
+        ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(typed));
+        draw(*object);
+        frame.next_frame();
+    }
+    click(frame, *object, 30.0f, addHeader + 2 * 23.0f);
+    EXPECT_FALSE(object->has_component<Sprite>());
+    EXPECT_TRUE(history().get_undo_list().empty());
+
+    object->add_component<Transform>();   // its row moves everything below it down by one
+    click(frame, *object, 30.0f, addHeader + 3 * 23.0f);
+    EXPECT_TRUE(object->has_component<Sprite>());
+    ASSERT_EQ(history().get_undo_list().size(), 1u);
+    EXPECT_EQ(history().get_undo_list().back()->m_name, "Add Component");
 }
 
 TEST_F(ObjectPanelTest, CreateArchetypeRefusesNamesThatAreNoFileOrTaken) {
