@@ -92,7 +92,7 @@ void ArchetypeWindow::display_window() {
     const InputMgr& input = InputMgr::get_instance();
     if (!s_dragged.empty() && !input.mouse_down(GLFW_MOUSE_BUTTON_LEFT) &&
         !input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
-        release_drag(input.mouse_released(GLFW_MOUSE_BUTTON_LEFT) &&
+        _release_drag(input.mouse_released(GLFW_MOUSE_BUTTON_LEFT) &&
                      LevelEditor::get_instance()._mouse_free_of_ui());
     }
 }
@@ -140,7 +140,7 @@ void ArchetypeWindow::_display_entry(const fs::path& file, const std::string& sh
     if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceAllowNullID)) {
         ImGui::SetDragDropPayload(PAYLOAD, shownName.c_str(), shownName.size() + 1);
         ImGui::TextUnformatted(shownName.c_str());
-        start_drag(shownName);
+        s_dragged = shownName;
         ImGui::EndDragDropSource();
     }
     if (sprite) {
@@ -165,9 +165,7 @@ void ArchetypeWindow::_display_menu(const fs::path& file, const std::string& sho
     ImGui::EndPopup();
 }
 
-void ArchetypeWindow::start_drag(const std::string& name) { s_dragged = name; }
-
-void ArchetypeWindow::release_drag(bool overLevel) {
+void ArchetypeWindow::_release_drag(bool overLevel) {
     const std::string name = std::exchange(s_dragged, {});
     if (!overLevel) {
         return;

@@ -23,13 +23,12 @@ public:
     // changes, so its error is logged once.
     static std::shared_ptr<Object> find_archetype(const std::filesystem::path& file);
     // The archetype being dragged; empty when none.
-    static void start_drag(const std::string& name);
     static const std::string& get_dragged() { return s_dragged; }
-    // The left button came up: over the level (no window, no item under the mouse) the dragged archetype
-    // is copied there; anywhere else the drag is forgotten all the same.
-    static void release_drag(bool overLevel);
 
 private:
+    // The left button came up: over the level (no window, no item under the mouse) the dragged archetype
+    // is copied there; anywhere else the drag is forgotten all the same.
+    static void _release_drag(bool overLevel);
     static void _display_entry(const std::filesystem::path& file, const std::string& shownName,
                                const std::shared_ptr<Object>& archetype);
     // "Rename" (no effect yet) and "Delete" (the file, then the loaded archetype).
