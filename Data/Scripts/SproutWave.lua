@@ -1,5 +1,6 @@
 -- The sprout in the meadow: it sways on its own ("idle"), waves when the interact key (E) is pressed, then
--- sways again, and says in the log which animation ended.
+-- sways again, and says in the log which animation ended. The key is read in "Update", so a press while the
+-- game is paused under its menu does nothing here.
 SproutWave = {}
 
 function SproutWave.Init()
@@ -9,8 +10,8 @@ function SproutWave.Init()
     end)
 end
 
-function SproutWave.KeyPress(key)
-    if key == Keybinds.getKey("interact") then
+function SproutWave.Update(dt)
+    if Input.keyPressed(Keybinds.getKey("interact")) then
         SproutWave.skeleton:setAnim("wave", 0, false, 0.2)
         SproutWave.skeleton:transitionAnim("idle", 0, true, 0.5)
     end

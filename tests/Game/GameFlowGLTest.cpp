@@ -9,6 +9,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/CommandParser.h"
+#include "Graphics/Skeleton.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/SpriteText.h"
 #include "Input/Keybinds.h"
@@ -143,6 +144,25 @@ TEST_F(GameFlowGLTest, EveryGameLevelShowsTheHudAndTakesTheConsoleCommands) {
     EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 0u);
 }
 
+// The HUD draws what it is told: hearts beyond the maximum hidden, lost ones empty; text it does not know
+// changes nothing.
+TEST_F(GameFlowGLTest, TheHudShowsWhatItIsTold) {
+    play("Meadow");
+    Behavior& display = behavior(hud(), "HUD");
+    for (const char* message : {"health 2 3", "level The Far Hills", "nonsense", "health x 3"}) {
+        display.tell(message);
+    }
+    EXPECT_EQ(hud_text("HealthLabel"), "Health 2 / 3");
+    EXPECT_EQ(hud_text("LevelName"), "The Far Hills");
+    const auto heart = [&](int index) { return find(hud(), "Heart" + std::to_string(index))->get_component<Sprite>(); };
+    EXPECT_EQ(heart(2)->get_texture_name(), "Heart");
+    EXPECT_EQ(heart(3)->get_texture_name(), "HeartEmpty");
+    EXPECT_FLOAT_EQ(heart(3)->get_alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(heart(4)->get_alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(heart(5)->get_alpha(), 0.0f);
+    EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 0u);
+}
+
 // Resume and Main menu do all that Escape does from the pause menu: the game runs again (so its level request
 // is served), the "Music" bus and the ambience play again, and the pause space empties.
 TEST_F(GameFlowGLTest, ResumeAndMainMenuDoAllThatEscapeDoes) {
@@ -181,15 +201,21 @@ TEST_F(GameFlowGLTest, ResumeAndMainMenuDoAllThatEscapeDoes) {
     EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 0u);
 }
 
-// With the pause menu open, the keys that work it and the game's own actions leave the player where it is.
+// With the pause menu open, the keys that work it and the game's own actions leave the player where it is,
+// and the sprout does not wave under the menu.
 TEST_F(GameFlowGLTest, KeysPressedWhileThePauseMenuIsOpenNeverMoveThePlayer) {
     play("Meadow");
     frames(30);   // the player settles on the floor
     const glm::vec3 before = player_position();
+    const auto sprout_animation = [&] {
+        const Rig::spTrackEntry* entry = find(game(), "Sprout")->get_component<Skeleton>()->get_state()->tracks[0];
+        return entry ? entry->animation->name : std::string();
+    };
+    ASSERT_EQ(sprout_animation(), "idle");
     tap(GLFW_KEY_ESCAPE);
     ASSERT_TRUE(game().is_paused());
     for (const int code : {Keybinds::get_key("left"), Keybinds::get_key("right"), Keybinds::get_key("jump"),
-                           GLFW_KEY_DOWN, GLFW_KEY_UP}) {
+                           Keybinds::get_key("interact"), GLFW_KEY_DOWN, GLFW_KEY_UP}) {
         key(code, true);
         frames(3);
         key(code, false);
@@ -200,6 +226,7 @@ TEST_F(GameFlowGLTest, KeysPressedWhileThePauseMenuIsOpenNeverMoveThePlayer) {
     frames(5);
     EXPECT_FLOAT_EQ(player_position().x, before.x);
     EXPECT_NEAR(player_position().y, before.y, 1e-3);
+    EXPECT_EQ(sprout_animation(), "idle");
     // The same keys move it while the game runs.
     key(Keybinds::get_key("right"), true);
     frames(10);
@@ -279,11 +306,16 @@ TEST_F(GameFlowGLTest, TheDoorAsksThePlayersScriptForTheKey) {
     EXPECT_EQ(log().count(LOG_LEVEL_ERROR), 0u);
 }
 
-// The end's buttons: "Play again" starts the first level, "Quit" leads to the main menu.
+// The end's buttons: "Play again" starts the first level, "Quit" leads to the main menu. The end, like the
+// menu, empties the HUD and the firefly space the last level filled.
 TEST_F(GameFlowGLTest, TheEndLeadsBackIntoTheGame) {
+    Space& fireflies = m_engine.m_fireflySpace;
     for (const auto& [button, level] : {std::pair{"PlayAgain", "Meadow"}, std::pair{"Quit", "MainMenu"}}) {
         SCOPED_TRACE(button);
+        fireflies.get_object_mgr()->add_object(true, std::make_shared<Object>("Firefly"));
         play("new_end_level");
+        EXPECT_TRUE(fireflies.get_object_mgr()->get_objects().empty());
+        EXPECT_EQ(find(hud(), "HUD"), nullptr);
         EXPECT_TRUE(playing("event:/Music/End"));
         EXPECT_NE(find(game(), "Credits"), nullptr);
         behavior(game(), button).execute(std::string("EndScreen.") + button);
@@ -291,6 +323,22 @@ TEST_F(GameFlowGLTest, TheEndLeadsBackIntoTheGame) {
         EXPECT_EQ(game().get_level_mgr()->get_current_level(), level);
         EXPECT_FALSE(playing("event:/Music/End"));
     }
+}
+
+// A menu sounds "Hover" when a button's marker shows and "Click" when a button is pressed down, once each.
+TEST_F(GameFlowGLTest, MenuButtonsSoundOnHoverAndPress) {
+    play("MainMenu");
+    EXPECT_TRUE(playing("event:/Music/Menu"));
+    const int hovers = starts("event:/UI/Hover");
+    const int clicks = starts("event:/UI/Click");
+    find(game(), "Quit_HoverObj")->get_component<Sprite>()->set_enabled(true);
+    frames(5);
+    EXPECT_EQ(starts("event:/UI/Hover"), hovers + 1);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks);
+    find(game(), "Quit")->get_component<Sprite>()->set_texture("UI_Button_Clicked");
+    frames(5);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks + 1);
+    EXPECT_EQ(starts("event:/UI/Hover"), hovers + 1);
 }
 
 } // namespace
