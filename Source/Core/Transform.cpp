@@ -7,6 +7,7 @@
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
+#include "Core/Utils.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -46,12 +47,6 @@ rapidjson::Value float_array(const float* values, int count, rapidjson::Document
         array.PushBack(static_cast<double>(values[i]), allocator);
     }
     return array;
-}
-
-glm::vec2 rotate(const glm::vec2& v, float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
 glm::vec2 clamp_negative(glm::vec2 scale, const glm::vec2& given) {
@@ -172,7 +167,7 @@ void Transform::set_world_position(const glm::vec3& position) {
     // Undo the parent's matrix step by step (translate, rotate, scale, shear) instead of inverting it, so
     // that an axis the parent squashed to 0 keeps its local value instead of becoming infinite.
     const glm::vec3 offset = position - parent->get_world_position();
-    const glm::vec2 unrotated = rotate(glm::vec2(offset), -parent->get_world_rotation());
+    const glm::vec2 unrotated = rotated(glm::vec2(offset), -parent->get_world_rotation());
     const glm::vec2 scale = parent->get_world_scale();
     glm::vec3 local = m_translation;
     if (scale.y != 0.0f) {

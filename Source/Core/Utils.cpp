@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 
 std::mt19937 g_randomEngine(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -56,4 +57,10 @@ bool is_contained_path(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+glm::vec2 rotated(const glm::vec2& v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
 }

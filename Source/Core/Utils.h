@@ -1,5 +1,8 @@
-// Small helpers shared by several subsystems: command-line splitting, lower-casing and the one random engine.
+// Small helpers shared by several subsystems: command-line splitting, lower-casing, the one random engine and
+// turning a 2D vector.
 #pragma once
+
+#include <glm/vec2.hpp>
 
 #include <random>
 #include <string>
@@ -22,3 +25,6 @@ float random_float();
 // A path that stays below the folder it is taken from: relative (no leading "/" or "\", no drive name such as
 // "C:"), with no ".." among its parts (split at "/" and "\") and no NUL byte.
 bool is_contained_path(std::string_view path);
+
+// `v` turned counter-clockwise by `angle` radians.
+glm::vec2 rotated(const glm::vec2& v, float angle);

@@ -93,7 +93,7 @@ void ArchetypeWindow::display_window() {
     if (!s_dragged.empty() && !input.mouse_down(GLFW_MOUSE_BUTTON_LEFT) &&
         !input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
         _release_drag(input.mouse_released(GLFW_MOUSE_BUTTON_LEFT) &&
-                     LevelEditor::get_instance()._mouse_free_of_ui());
+                     !LevelEditor::get_instance().is_mouse_over_ui());
     }
 }
 

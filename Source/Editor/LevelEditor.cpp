@@ -22,6 +22,9 @@
 #include "Editor/ImGuiBackend.h"
 #include "Editor/PropertiesWindow.h"
 #include "Editor/RemoveComponentCommand.h"
+#include "Editor/SelectionTool.h"
+#include "Editor/TilemapSpritesheetWindow.h"
+#include "Editor/TilemapTool.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/TextureMgr.h"
@@ -105,8 +108,13 @@ void LevelEditor::init() {
     });
     add_window("Archetypes",
                std::make_shared<ArchetypeWindow>(glm::vec2(width - 400.0f, 20.0f), glm::vec2(200.0f, 400.0f)));
-    // The Save, Load, RevertSave and TilemapWindow windows are entered here.
-    // 4. The tools "Select" (active) and "Tilemap" are entered here.
+    // The Save, Load and RevertSave windows are entered here.
+    add_window("TilemapWindow",
+               std::make_shared<TilemapSpritesheetWindow>(glm::vec2(0.0f, 430.0f), glm::vec2(300.0f, 400.0f)));
+    // 4. The tools; "Select" is the one in use at start.
+    add_tool("Select", std::make_shared<SelectionTool>(5));
+    m_tools["Select"]->set_active(true);
+    add_tool("Tilemap", std::make_shared<TilemapTool>());
     g_editorInitialized = true;
 }
 
@@ -227,9 +235,17 @@ void LevelEditor::_move_camera(float dt) {
     }
 }
 
-bool LevelEditor::_mouse_free_of_ui() const {
-    return !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !ImGui::IsAnyItemHovered() &&
-           !m_itemHoveredBefore;
+bool LevelEditor::is_mouse_over_ui() const {
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+           ImGui::IsAnyItemHovered() || m_itemHoveredBefore;
+}
+
+void LevelEditor::warp_cursor(glm::vec2 position) {
+    if (GLFWwindow* window = Window::get_instance().get_handle()) {
+        glfwSetCursorPos(window, position.x, position.y);
+    }
+    InputMgr::_cursor_pos_callback(nullptr, position.x, position.y);
+    m_previousMouse = position;
 }
 
 void LevelEditor::_zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse) {
@@ -239,13 +255,13 @@ void LevelEditor::_zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse) {
     }
     const InputMgr& input = InputMgr::get_instance();
     const float scroll = static_cast<float>(input.get_scroll().y);
-    if (scroll != 0.0f && _mouse_free_of_ui()) {
+    if (scroll != 0.0f && !is_mouse_over_ui()) {
         glm::vec3 position = camera->get_pos();
         position.z -= scroll * ZOOM_STEP;
         camera->set_pos(position);
         camera->set_dirty();
     }
-    if (input.mouse_down(GLFW_MOUSE_BUTTON_RIGHT) && _mouse_free_of_ui() && !ImGui::IsAnyItemActive()) {
+    if (input.mouse_down(GLFW_MOUSE_BUTTON_RIGHT) && !is_mouse_over_ui() && !ImGui::IsAnyItemActive()) {
         const glm::vec3 offset =
             camera->screen_to_world_offset(previousMouse.x - mouse.x, previousMouse.y - mouse.y, 0.0f);
         glm::vec3 position = camera->get_pos();

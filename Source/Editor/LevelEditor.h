@@ -91,10 +91,14 @@ public:
     void set_active(bool active) { m_active = active; }
     bool is_snapping() const { return m_snapping; }
     void set_snapping(bool snapping) { m_snapping = snapping; }
-    // The mouse is over no Dear ImGui window and no item is hovered, this frame or the previous one.
-    bool _mouse_free_of_ui() const;
     // The editor's frame time: the HUD space's last scaled frame time.
     static float get_dt();
+    // The mouse is over a Dear ImGui window (also one a popup blocks), or an item is hovered in this frame or
+    // was in the previous one: a click there belongs to the interface, not to the level.
+    bool is_mouse_over_ui() const;
+    // Puts the cursor at a window pixel and takes that as the last position seen, so the next frame's motion
+    // is measured from there (the window system reports no motion for a warp).
+    void warp_cursor(glm::vec2 position);
 
 private:
     LevelEditor() = default;

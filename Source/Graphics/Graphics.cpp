@@ -1,6 +1,7 @@
 #include "Graphics/Graphics.h"
 
 #include "Core/Transform.h"
+#include "Core/Utils.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Font.h"
@@ -24,12 +25,6 @@ glm::mat4 shape_matrix(const glm::vec3& centre, const glm::vec2& scale, float ro
     glm::mat4 model = glm::translate(IDENTITY, centre);
     model = glm::rotate(model, rotation, glm::vec3(0.0f, 0.0f, 1.0f));
     return glm::scale(model, glm::vec3(scale, 1.0f));
-}
-
-glm::vec2 rotated(const glm::vec2& v, float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
 } // namespace
