@@ -595,15 +595,25 @@ def sign_controls():
     return c
 
 
-def spark():
-    """One particle of a fire: a soft warm dot, white at the heart, fading out to its edge."""
+def blot(reach, paint):
+    """A 32 x 32 round blot: paint(d, x, y) gives the colour and coverage at d, 0 at the middle and 1 at reach."""
     c = Canvas(32, 32)
     for y in range(32):
         for x in range(32):
-            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / reach
             if d < 1:
-                c.blend(x, y, mix((255, 250, 220, 255), (255, 150, 40, 255), d), (1 - d) ** 1.5)
+                c.blend(x, y, *paint(d, x, y))
     return c
+
+
+def spark():
+    """One particle of a fire: a soft warm dot, white at the heart, fading out to its edge."""
+    return blot(16, lambda d, x, y: (mix((255, 250, 220, 255), (255, 150, 40, 255), d), (1 - d) ** 1.5))
+
+
+def dust():
+    """A puff of dust from the player's feet: a soft pale blot, clumpier than a spark, fading to its edge."""
+    return blot(15, lambda d, x, y: ((236, 222, 196, 255), (1 - d * d) * (0.75 + 0.25 * noise(x // 3, y // 3, 5))))
 
 
 def text_panel(lines, width, height, background=None):
@@ -705,7 +715,8 @@ def game_textures(folder):
     sprites = {
         "Player.png": player, "Crate.png": crate, "Platform.png": platform, "Trampoline.png": trampoline,
         "Spikes.png": spikes, "Goal.png": goal, "Hill.png": hill, "Cloud.png": cloud,
-        "Sign_Controls.png": sign_controls, "Spark.png": spark, "Tiles.png": tiles, "UI_Paused.png": paused_panel,
+        "Sign_Controls.png": sign_controls, "Spark.png": spark, "Dust.png": dust, "Tiles.png": tiles,
+        "UI_Paused.png": paused_panel,
         "UI_TheEnd.png": end_panel,
         "UI_PressAnyKey.png": press_any_key, "UI_Loading.png": loading_label,
         os.path.join("Looping", "Ground.png"): ground, os.path.join("Looping", "Rock.png"): rock,

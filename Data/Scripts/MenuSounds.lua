@@ -1,8 +1,9 @@
 -- A menu's sounds: "Hover" when a button's marker shows (the mouse or the keys reached it), "Click" when a
--- button is pressed down. The buttons say nothing themselves, so their looks are watched.
+-- button is pressed down or a check box turns. The widgets say nothing themselves, so their looks are watched.
 MenuSounds = {
     hovered = nil, -- object name -> whether its marker showed at the last update; nil before the first
     pressed = {},
+    checks = {}, -- check box name -> its texture at the last update
 }
 
 local function changed_on(table, name, now)
@@ -22,6 +23,10 @@ function MenuSounds.Update(dt)
         elseif object:hasButton() and object:hasSprite() then
             local down = string.find(object:getSprite():getTextureName(), "Clicked", 1, true) ~= nil
             click = changed_on(MenuSounds.pressed, name, down) or click
+        elseif object:hasCheckbox() and object:hasSprite() then
+            local texture = object:getSprite():getTextureName()
+            click = (MenuSounds.checks[name] ~= nil and MenuSounds.checks[name] ~= texture) or click
+            MenuSounds.checks[name] = texture
         end
     end
     local emitter = parent:getSoundEmitter()

@@ -16,7 +16,6 @@ PlayerHealth = {
 function PlayerHealth.Init()
     PlayerHealth.transform = parent:getTransform()
     PlayerHealth.body = parent:getRigidBody()
-    PlayerHealth.sprite = parent:getSprite()
     PlayerHealth.spawn = PlayerHealth.transform.pos
     PlayerHealth.health = PlayerHealth.p_MaxHealth
     PlayerHealth.report()
@@ -33,7 +32,6 @@ function PlayerHealth.Update(dt)
     if PlayerHealth.transform.pos.y < PlayerHealth.p_FallLimit then
         PlayerHealth.respawn()
     end
-    PlayerHealth.paint()
 end
 
 -- Hazards tell the player "hurt <amount>" while they touch it: one hit, then a moment of immunity. A new HUD
@@ -81,13 +79,4 @@ function PlayerHealth.respawn()
     PlayerHealth.health = PlayerHealth.p_MaxHealth
     PlayerHealth.cooldown = PlayerHealth.p_HurtCooldown
     PlayerHealth.report()
-end
-
--- Until there is a health bar: the last point of health tints the player red, and it blinks while immune.
--- The sprite's colour multiplies its texture.
-function PlayerHealth.paint()
-    local low = PlayerHealth.health <= 1 and PlayerHealth.p_MaxHealth > 1
-    local blinking = PlayerHealth.cooldown > 0 and (PlayerHealth.cooldown * 10) % 2 < 1
-    local tint = low and 0.55 or 1.0
-    PlayerHealth.sprite:setColor(vec4.new(1.0, tint, tint, blinking and 0.35 or 1.0))
 end

@@ -13,7 +13,7 @@ end
 
 function PlayerMovement.Init()
     PlayerMovement.body = parent:getRigidBody()
-    PlayerMovement.sprite = parent:getSprite()
+    PlayerMovement.skeleton = parent:getSkeleton()
     PlayerMovement.sounds = parent:getSoundEmitter()
     PlayerMovement.grounded = true -- no landing sound where the level puts the player
 end
@@ -26,7 +26,7 @@ function PlayerMovement.Update(dt)
 
     if direction ~= 0 then
         body:setXForce(direction * PlayerMovement.p_RunSpeed, ForceMode.VELOCITY_CHANGE)
-        PlayerMovement.sprite:setFlipX(direction < 0)
+        PlayerMovement.skeleton:flipX(direction < 0)
     elseif body:isGrounded() then
         -- Stop on the spot; in the air the player keeps its momentum.
         body:setXForce(0, ForceMode.VELOCITY_CHANGE)

@@ -339,6 +339,16 @@ TEST_F(GameFlowGLTest, MenuButtonsSoundOnHoverAndPress) {
     frames(5);
     EXPECT_EQ(starts("event:/UI/Click"), clicks + 1);
     EXPECT_EQ(starts("event:/UI/Hover"), hovers + 1);
+
+    // A check box clicks as it turns, in the options over the menu: the fullscreen box follows the window.
+    pause().load_level("OptionsMenuFromMainMenu");
+    frames(3);
+    tap(GLFW_KEY_F11);
+    frames(2);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks + 2);
+    tap(GLFW_KEY_F11);
+    frames(2);
+    EXPECT_EQ(starts("event:/UI/Click"), clicks + 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/LevelEditor.h"
+#include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/PostEffectChain.h"
@@ -56,14 +57,15 @@ protected:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, Graphics::get_instance().get_main_framebuffer().get_id());
     }
 
-    // A colour-only square sprite of `size` world units at `position` in the game space.
-    static Object& add_square(glm::vec3 position, float size, glm::vec4 color) {
+    // A colour-only square sprite of `size` world units at `position` in the game space, or another.
+    static Object& add_square(glm::vec3 position, float size, glm::vec4 color,
+                              Space& space = Engine::get_instance().m_gameSpace) {
         auto object = std::make_shared<Object>("Square");
         object->add_component<Transform>(position, glm::vec2(size));
         auto sprite = object->add_component<Sprite>(color);
         sprite->set_use_color(true);
         sprite->set_use_texture(false);
-        Engine::get_instance().m_gameSpace.get_object_mgr()->add_object(true, object);
+        space.get_object_mgr()->add_object(true, object);
         return *object;
     }
 
@@ -108,6 +110,28 @@ TEST_F(PostEffectsGLTest, TintAndBrightnessMultiplyThePictureWhereverItEnds) {
         frame();
         expect_near(read_pixel(960, 540), {119, 0, 0}, 1, c.name);
         expect_near(read_pixel(5, 5), {119, 0, 0}, 1, c.name);
+    }
+}
+
+// The tint and brightness a level sets reach the firefly layer as they reach the game, never the HUD or the
+// pause menu drawn after them. Camera 1, the interface's, shows them side by side around its origin.
+TEST_F(PostEffectsGLTest, TheInterfaceIsDrawnOverTheEffectsTheFirefliesUnderThem) {
+    Engine& engine = Engine::get_instance();
+    engine.m_brightness = 0.5f;
+    get_post_process_settings().m_shaderColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    add_square({0.0f, 0.0f, 0.0f}, 20.0f, glm::vec4(1.0f), engine.m_hudSpace);
+    add_square({-40.0f, 0.0f, 0.0f}, 20.0f, glm::vec4(1.0f), engine.m_pauseSpace);
+    add_square({40.0f, 0.0f, 0.0f}, 20.0f, glm::vec4(1.0f), engine.m_fireflySpace);
+    frame();
+    expect_near(read_pixel(960, 540), {255, 255, 255}, 1, "the HUD");
+    const auto on_screen = [](float x) {
+        return static_cast<int>(Camera::get_cameras().at(1)->world_to_screen({x, 0.0f, 0.0f}).x);
+    };
+    expect_near(read_pixel(on_screen(-40.0f), 540), {255, 255, 255}, 1, "the pause menu");
+    expect_near(read_pixel(on_screen(40.0f), 540), {127, 0, 0}, 1, "the fireflies");
+    expect_near(read_pixel(5, 5), {119, 0, 0}, 1, "the game's background");
+    for (Space* space : {&engine.m_hudSpace, &engine.m_pauseSpace, &engine.m_fireflySpace}) {
+        space->get_object_mgr()->clear();
     }
 }
 
