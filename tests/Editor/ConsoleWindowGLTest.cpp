@@ -40,13 +40,13 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     // "type" takes every word after it as text, so it ends each call. Dear ImGui sees a key only while it is
     // down at a frame start: Return is held for a moment. The pauses leave a busy machine's frames time to
     // open the console and focus its field.
-    const std::string enter = "keydown Return sleep 0.25 keyup Return sleep 0.5";
-    send("key grave sleep 1.5 type --delay 60 hello");
+    const std::string enter = "keydown Return sleep 0.5 keyup Return sleep 0.5";
+    send("key grave sleep 3 type --delay 60 hello");
     send(enter);
     const bool echoed = wait_for_line(log, "\nhello\n", std::chrono::seconds(10));
-    send("mousemove 1500 900 click 1 sleep 1 key grave sleep 1 type --delay 60 world");
+    send("mousemove 1500 900 click 1 sleep 1 key grave sleep 2 type --delay 60 world");
     send(enter);
-    send("sleep 1 key grave sleep 1.5 type --delay 60 again");
+    send("sleep 1 key grave sleep 3 type --delay 60 again");
     send(enter);
     const bool reopened = wait_for_line(log, "\nagain\n", std::chrono::seconds(10));
     kill(pid, SIGTERM);
