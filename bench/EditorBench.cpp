@@ -1,6 +1,7 @@
 // The editor where it works per object: running a level in place (clones of the edited objects) against
-// loading the same level from its file, with stopping beside it; and a Hierarchy frame against a bare frame
-// of as many buttons with the same labels, both in a Dear ImGui frame with no back end.
+// loading the same level from its file, with stopping beside it; a Hierarchy frame against a bare frame of as
+// many buttons with the same labels, both in a Dear ImGui frame with no back end; and a Load window frame
+// over a folder of level files against listing that folder and reading each file's time.
 #include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
@@ -12,6 +13,7 @@
 #include "Editor/ConsoleWindow.h"
 #include "Editor/HierarchyWindow.h"
 #include "Editor/LevelEditor.h"
+#include "Editor/LoadWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -30,6 +32,7 @@ constexpr int LEVEL_OBJECTS = 2000;
 constexpr int HIERARCHY_OBJECTS = 5000;
 const ImVec2 HIERARCHY_POS(1720.0f, 20.0f);
 const ImVec2 HIERARCHY_SIZE(200.0f, 400.0f);
+constexpr int LEVEL_FILES = 1000;
 
 // The log goes to a console in the temporary folder, as in the program (lines wait in memory without one).
 void prepare_console(const fs::path& root) {
@@ -145,6 +148,39 @@ void BM_BareButtonFrame(benchmark::State& state) {
     Engine::get_instance().m_gameSpace.shutdown();
 }
 
+// A levels folder of `files` small levels, every tenth with its three autosaves among them.
+void prepare_level_files(int files) {
+    const fs::path root = fs::temp_directory_path() / "qm-level-files-bench";
+    fs::create_directories(root / "Levels");
+    prepare_console(root);
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "Level " + std::to_string(i) + (i % 10 == 0 ? "_" + std::to_string(i % 3 + 1) : "");
+        std::ofstream(root / "Levels" / (name + ".json"), std::ios::binary) << "[]";
+    }
+    LevelMgr::set_data_folder(root.string());
+}
+
+void BM_LoadWindowFrame(benchmark::State& state) {
+    prepare_level_files(LEVEL_FILES);
+    HeadlessImGui imgui;
+    LoadWindow window;
+    for (auto _ : state) {
+        HeadlessImGui::frame("Load", ImVec2(735.0f, 390.0f), ImVec2(450.0f, 300.0f),
+                             [&window] { window.display_window(); });
+    }
+}
+
+// What the window cannot do without: the folder's entries and each one's modification time.
+void BM_ListAndStatLevels(benchmark::State& state) {
+    prepare_level_files(LEVEL_FILES);
+    const fs::path folder = LevelMgr::get_data_folder() + "/Levels";
+    for (auto _ : state) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            benchmark::DoNotOptimize(fs::last_write_time(entry.path()));
+        }
+    }
+}
+
 void print_ratios(const RatioReporter& reporter) {
     print_goal("run_level of 2000 objects against loading them from their file",
                reporter.ratio("BM_RunLevel", "BM_LoadLevelFromFile"), 1.0);
@@ -152,6 +188,8 @@ void print_ratios(const RatioReporter& reporter) {
                 reporter.ratio("BM_StopLevel", "BM_LoadLevelFromFile"));
     print_goal("Hierarchy frame of 5000 objects against 5000 bare buttons",
                reporter.ratio("BM_HierarchyFrame", "BM_BareButtonFrame"), 1.5);
+    print_goal("Load window frame over 1000 level files against listing and stat-ing the folder",
+               reporter.ratio("BM_LoadWindowFrame", "BM_ListAndStatLevels"), 1.5);
 }
 
 } // namespace
@@ -161,5 +199,7 @@ BENCHMARK(BM_RunLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HierarchyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareButtonFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadWindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListAndStatLevels)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }

@@ -248,16 +248,21 @@ inline bool enter_console_line(const std::string& window, const std::string& lin
     return false;
 }
 
-// A working directory for the program: a copy of the game's data with the probe script `probe` (a path
-// below the repository) added, and the object `probeObject` (JSON) appended to the level `level`; shaders and
-// assets are the repository's own.
-inline void prepare_game_with_probe(const fs::path& work, const std::string& level, const fs::path& probe,
-                                    const char* probeObject) {
+// A working directory for the program: a copy of the game's data, which the program may write into, with the
+// repository's shaders and assets linked beside it.
+inline void copy_repository_data(const fs::path& work) {
     const fs::path repository = fs::current_path();
     fs::copy("Data", work / "Data", fs::copy_options::recursive);
-    fs::copy_file(probe, work / "Data/Scripts" / probe.filename());
     fs::create_directory_symlink(repository / "Shaders", work / "Shaders");
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
+}
+
+// A working directory made by copy_repository_data with the probe script `probe` (a path below the
+// repository) added, and the object `probeObject` (JSON) appended to the level `level`.
+inline void prepare_game_with_probe(const fs::path& work, const std::string& level, const fs::path& probe,
+                                    const char* probeObject) {
+    copy_repository_data(work);
+    fs::copy_file(probe, work / "Data/Scripts" / probe.filename());
 
     const fs::path levelPath = work / "Data/Levels" / (level + ".json");
     rapidjson::Document document;

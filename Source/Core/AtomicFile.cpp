@@ -23,7 +23,8 @@ void sync_folder_of(const std::string& path) {
 
 } // namespace
 
-bool write_file_atomic(const std::string& path, const std::string& contents, std::string& error) {
+bool write_file_atomic(const std::string& path, const std::string& contents, std::string& error,
+                       const BeforeReplace& beforeReplace) {
     const std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
@@ -40,6 +41,9 @@ bool write_file_atomic(const std::string& path, const std::string& contents, std
         error = "cannot write '" + temporary + "': " + std::strerror(written ? errno : writeErrno);
         std::filesystem::remove(temporary, fsError);
         return false;
+    }
+    if (beforeReplace) {
+        beforeReplace();
     }
     std::filesystem::rename(temporary, path, fsError);
     if (fsError) {

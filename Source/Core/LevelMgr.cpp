@@ -131,7 +131,7 @@ void LevelMgr::_call_on_loaded() {
     }
 }
 
-bool LevelMgr::save(const std::string& name) {
+bool LevelMgr::save(const std::string& name, const BeforeReplace& beforeReplace) {
     if (!is_plain_name(name)) {
         LOG_ERROR("Cannot save level \"", name, "\": a level name is a plain file name");
         return false;
@@ -148,7 +148,7 @@ bool LevelMgr::save(const std::string& name) {
             document.PushBack(value, document.GetAllocator());
         }
     }
-    if (!_write_document(document, get_level_path(name), "level")) {
+    if (!_write_document(document, get_level_path(name), "level", beforeReplace)) {
         return false;
     }
     m_currentLevel = name;
@@ -268,7 +268,8 @@ void LevelMgr::_ensure_directories() {
     }
 }
 
-bool LevelMgr::_write_document(const rapidjson::Value& value, const std::string& path, const char* what) {
+bool LevelMgr::_write_document(const rapidjson::Value& value, const std::string& path, const char* what,
+                               const BeforeReplace& beforeReplace) {
     // Text first: a value JSON cannot hold (an infinite or NaN number) then fails before any file is touched.
     std::string text;
     if (!write_pretty_json(value, text)) {
@@ -276,7 +277,7 @@ bool LevelMgr::_write_document(const rapidjson::Value& value, const std::string&
         return false;
     }
     std::string error;
-    if (!write_file_atomic(path, text, error)) {
+    if (!write_file_atomic(path, text, error, beforeReplace)) {
         LOG_ERROR("Failed to open \"", path, "\" to save ", what, " to. (", error, ")");
         return false;
     }

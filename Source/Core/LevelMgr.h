@@ -3,6 +3,8 @@
 // Names are plain file names: anything that could reach outside those folders is refused.
 #pragma once
 
+#include "Core/AtomicFile.h"
+
 #include <rapidjson/document.h>
 
 #include <functional>
@@ -30,8 +32,9 @@ public:
     void _load();
     // The space's next update after a load: the callback (once) and the loaded flag cleared.
     void _call_on_loaded();
-    // Writes the space's level file; false (old file kept, names unchanged) on failure.
-    bool save(const std::string& name);
+    // Writes the space's level file; false (old file kept, names unchanged) on failure. `beforeReplace` runs
+    // once the new file is written whole, just before it takes the level's name.
+    bool save(const std::string& name, const BeforeReplace& beforeReplace = {});
     // Reads an archetype file into the space's object manager; false when it cannot be read.
     bool load_archetype(const std::string& name);
     // Writes the archetype file named by the object's name; false (old file kept) on failure.
@@ -58,10 +61,12 @@ public:
     static std::string get_archetype_path(const std::string& name);
     // A name that stays inside its folder: not empty, no separator, drive, "." or "..", no control character.
     static bool is_plain_name(const std::string& name);
+    // Creates the level and archetype folders when they are missing (whatever stands in their place goes).
+    static void _ensure_directories();
 
 private:
-    static void _ensure_directories();
-    static bool _write_document(const rapidjson::Value& value, const std::string& path, const char* what);
+    static bool _write_document(const rapidjson::Value& value, const std::string& path, const char* what,
+                                const BeforeReplace& beforeReplace = {});
     void _read_physics(const rapidjson::Value& entry) const;
     void _write_physics(rapidjson::Value& array, rapidjson::Document::AllocatorType& allocator) const;
     void _read_objects(const rapidjson::Value& level);

@@ -20,8 +20,11 @@
 #include "Editor/HierarchyWindow.h"
 #include "Editor/HistoryWindow.h"
 #include "Editor/ImGuiBackend.h"
+#include "Editor/LoadWindow.h"
 #include "Editor/PropertiesWindow.h"
 #include "Editor/RemoveComponentCommand.h"
+#include "Editor/RevertSaveWindow.h"
+#include "Editor/SaveWindow.h"
 #include "Editor/SelectionTool.h"
 #include "Editor/TilemapSpritesheetWindow.h"
 #include "Editor/TilemapTool.h"
@@ -108,7 +111,9 @@ void LevelEditor::init() {
     });
     add_window("Archetypes",
                std::make_shared<ArchetypeWindow>(glm::vec2(width - 400.0f, 20.0f), glm::vec2(200.0f, 400.0f)));
-    // The Save, Load and RevertSave windows are entered here.
+    add_window("Save", std::make_shared<SaveWindow>());
+    add_window("Load", std::make_shared<LoadWindow>());
+    add_window("RevertSave", std::make_shared<RevertSaveWindow>());
     add_window("TilemapWindow",
                std::make_shared<TilemapSpritesheetWindow>(glm::vec2(0.0f, 430.0f), glm::vec2(300.0f, 400.0f)));
     // 4. The tools; "Select" is the one in use at start.
@@ -147,7 +152,10 @@ void LevelEditor::update_frame() {
         return;
     }
     const float dt = get_dt();
-    // 1. The main menu bar, the keyboard shortcuts and the autosave countdown run here.
+    // 1. The main menu bar, the keyboard shortcuts and the autosave countdown.
+    _draw_main_menu(dt);
+    _handle_shortcuts();
+    _count_down_autosave(dt);
     // 2. The open windows, in name order.
     for (const auto& [name, window] : m_windows) {
         if (window && window->is_open()) {
@@ -305,8 +313,33 @@ std::shared_ptr<EditorWindow> LevelEditor::get_window(const std::string& name) c
 
 void LevelEditor::clear_windows() { m_windows.clear(); }
 
+void LevelEditor::open_window(const std::string& name) {
+    if (const std::shared_ptr<EditorWindow> window = get_window(name); window && !window->is_open()) {
+        window->open();
+    }
+}
+
+void LevelEditor::close_window(const std::string& name) {
+    if (const std::shared_ptr<EditorWindow> window = get_window(name); window && window->is_open()) {
+        window->close();
+    }
+}
+
 void LevelEditor::add_tool(const std::string& name, std::shared_ptr<EditorTool> tool) {
-    m_tools[name] = std::move(tool);
+    if (tool) {
+        m_tools[name] = std::move(tool);
+    } else {
+        m_tools.erase(name);
+    }
+}
+
+void LevelEditor::activate_tool(const std::string& name) {
+    if (!m_tools.count(name)) {
+        return;
+    }
+    for (const auto& [toolName, tool] : m_tools) {
+        tool->set_active(toolName == name);
+    }
 }
 
 void LevelEditor::select_object(bool lock, const std::shared_ptr<Object>& object) {

@@ -62,8 +62,14 @@ public:
     const WindowMap& get_windows() const { return m_windows; }
     // Removes every window (tests, and the end of the program).
     void clear_windows();
+    // With the window's hooks; an open window stays open, a closed one closed. Nothing for an unknown name.
+    void open_window(const std::string& name);
+    void close_window(const std::string& name);
+    // Enters `tool` under `name`, replacing any tool of that name; an empty pointer removes the entry.
     void add_tool(const std::string& name, std::shared_ptr<EditorTool> tool);
     const ToolMap& get_tools() const { return m_tools; }
+    // Every tool inactive, then the named one active; nothing changes when no tool has the name.
+    void activate_tool(const std::string& name);
 
     // The selection: held weakly, so a destroyed object reads as no selection. A locked selection (made in
     // the Archetypes window) is neither moved nor duplicated, cut, copied or deleted.
@@ -87,6 +93,14 @@ public:
     void run_level();
     void stop_level();
 
+    // Saves the game space's level under `name` (empty: the current level's name), without a final "_1", "_2"
+    // or "_3"; an autosave writes the newest of the level's three autosaves. True when a file was written.
+    bool save_level(bool autosave, const std::string& name);
+    // File > "Save" and Ctrl+S: the current level under its name, or the Save window for a new level.
+    void save_or_ask();
+    // The level name without a final "_1", "_2" or "_3" (kept whole when shorter than three characters).
+    static std::string get_base_level_name(const std::string& name);
+
     bool is_active() const { return m_active; }
     void set_active(bool active) { m_active = active; }
     bool is_snapping() const { return m_snapping; }
@@ -103,6 +117,10 @@ public:
 private:
     LevelEditor() = default;
 
+    void _draw_main_menu(float dt);
+    void _handle_shortcuts();
+    void _count_down_autosave(float dt);
+    void _rotate_autosaves(const std::string& levelName);
     void _draw_window(const std::string& name, EditorWindow& window);
     void _update_hidden();
     void _move_camera(float dt);

@@ -141,9 +141,7 @@ std::shared_ptr<Object> SelectionTool::pick(const std::vector<std::shared_ptr<Ob
 void SelectionTool::update(glm::vec2 mouse, glm::vec2 previousMouse) {
     LevelEditor& editor = LevelEditor::get_instance();
     // 1. The tile sheet belongs to the tile-map tool.
-    if (const std::shared_ptr<EditorWindow> sheet = editor.get_window("TilemapWindow"); sheet && sheet->is_open()) {
-        sheet->close();
-    }
+    editor.close_window("TilemapWindow");
     Camera* camera = Camera::get_current();
     if (!camera) {
         return;

@@ -43,6 +43,16 @@ public:
         io.MouseDown[0] = down;
     }
 
+    // A click at `at`: the mouse goes there, then the left button is down for a frame and up for a frame;
+    // `draw` draws one frame (and opens the next).
+    template <class Draw>
+    static void click(ImVec2 at, const Draw& draw) {
+        for (const bool down : {false, true, false}) {
+            mouse(at.x, at.y, down);
+            draw();
+        }
+    }
+
     // Clicks into the field at `at`, types `typed`, then clicks at `outside` to leave it; `draw` draws one frame
     // (and opens the next).
     template <class Draw>
