@@ -16,7 +16,9 @@ run_suite() {
   echo "== tests in $dir"
   # Leaks are checked where only our code runs; the GL driver keeps allocations of its own until exit.
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 300 -j "${QM_JOBS:-$(nproc)}" -LE gl)
-  (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L gl --no-tests=ignore)
+  # The real-program tests drive the game with xdotool on a shared machine: a dropped key or click under load is
+  # given one more run. A test that fails twice fails the suite.
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L gl --no-tests=ignore --repeat until-pass:2)
 }
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -315,6 +315,15 @@ inline void link_repository_data(const fs::path& work) {
     }
 }
 
+// How often `part` occurs in `text` (a log line written again and again, a saved key).
+inline size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // The log's ERROR lines, one a line; empty when there are none.
 inline std::string error_lines(const std::string& log) {
     std::istringstream lines(log);

@@ -18,14 +18,6 @@ bool holds_new_object(const fs::path& level) {
     return read_file(level).find("\"Name\": \"\"") != std::string::npos;
 }
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // The dark menu bar (its grey, 36 of 255) with white text on it, along the top rows of the screen right of
 // the console window.
 bool shows_menu_bar(const Screenshot& shot) {

@@ -259,6 +259,21 @@ TEST_F(SelectionToolTest, AnUndoneDepthDragRestoresTheListOrder) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Other", "Moved"}));
 }
 
+TEST_F(SelectionToolTest, AtTheWindowsEdgeTheViewScrollsAndTheObjectTravelsWithIt) {
+    const auto box = add("Box", {-70.0f, 0.0f, 0.0f}, {10.0f, 10.0f});
+    press(pixel(-70.0f, 0.0f));
+    const glm::vec2 edge(0.0f, pixel(-70.0f, 0.0f).y);
+    frame(edge);
+    const float cameraX = Camera::get_current()->get_pos().x;
+    const float boxX = transform(box).get_world_position().x;
+    for (int i = 0; i < 4; ++i) {
+        frame(edge);
+    }
+    release(edge);
+    EXPECT_FLOAT_EQ(Camera::get_current()->get_pos().x, cameraX - 2.0f);
+    EXPECT_FLOAT_EQ(transform(box).get_world_position().x, boxX - 2.0f);
+}
+
 TEST_F(SelectionToolTest, SnappingEndsOnWholeUnits) {
     const auto box = add("Box", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f});
     editor().set_snapping(true);

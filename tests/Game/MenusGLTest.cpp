@@ -19,14 +19,6 @@ void prepare_working_directory(const fs::path& work) {
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
 }
 
-size_t count_of(const std::string& text, const std::string& line) {
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // Drives the program's window; points are in the interface's world units (12 pixels a unit at 1920 wide).
 class Driver {
 public:
