@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -59,14 +60,14 @@ inline std::string missing_requirements() {
     return {};
 }
 
-// An X screen of the test's own (Xvfb, 1920 x 1080 x 24) named by DISPLAY while the object lives: a real
+// An X screen of the test's own (Xvfb, 1920 x 1080 x 24 unless asked otherwise) named by DISPLAY while the object lives: a real
 // program started then, and the xdotool and xwd calls that drive and read it, stay apart from the real
 // programs of tests running at the same time (no window covers or takes the focus from another's).
 class PrivateScreen {
 public:
     // Xvfb picks a free display number itself and writes it once it takes connections, so two tests starting
     // at the same moment never share one.
-    PrivateScreen() {
+    explicit PrivateScreen(const std::string& screen = "1920x1080x24") {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -75,7 +76,7 @@ public:
         if (server == 0) {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -322,6 +323,65 @@ inline size_t count_of(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
+}
+
+// xdotool `commands` sent to the window (given the focus first) until `line` has shown once more in the log
+// than it had before, at most `attempts` times; false when it never did.
+inline bool send_until_another(const std::string& window, const std::string& commands, const fs::path& log,
+                               const std::string& line, int attempts = 8) {
+    const size_t before = count_of(read_file(log), line);
+    std::string output;
+    for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
+        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+        for (int wait = 0; wait < 30; ++wait) {
+            if (count_of(read_file(log), line) > before) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return false;
+}
+
+// SDL's sound output for the programs started while the object lives: its disk driver, writing to `raw`
+// (48 kHz, stereo, signed 16 bits).
+class DiskOutput {
+public:
+    static constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;
+
+    explicit DiskOutput(const fs::path& raw) {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        m_old = old ? old : "";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    }
+    ~DiskOutput() {
+        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    DiskOutput(const DiskOutput&) = delete;
+    DiskOutput& operator=(const DiskOutput&) = delete;
+
+    static double seconds_written(const fs::path& raw) {
+        std::error_code error;
+        return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
+    }
+
+private:
+    std::string m_old;
+};
+
+// A figure of sox's "stat" (`what` names its line, as "RMS     amplitude") for [from, to) seconds of a disk
+// driver's output, passed through the sox `effects` first; -1 when sox cannot tell.
+inline double sox_stat(const fs::path& raw, double from, double to, const std::string& effects, const std::string& what) {
+    from = std::max(from, 0.0);
+    std::string output;
+    run_command("sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " + std::to_string(from) + " " +
+                    std::to_string(to - from) + " " + effects + " stat 2>&1",
+                output);
+    const size_t at = output.find(what);
+    const size_t colon = at == std::string::npos ? at : output.find(':', at);
+    return colon == std::string::npos ? -1.0 : std::atof(output.c_str() + colon + 1);
 }
 
 // The log's ERROR lines, one a line; empty when there are none.

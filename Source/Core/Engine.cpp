@@ -69,7 +69,9 @@ bool Engine::init() {
     TextureParams defaultParams;
     defaultParams.m_wrapS = defaultParams.m_wrapT = GL_REPEAT;
     defaultParams.m_minFilter = defaultParams.m_magFilter = GL_NEAREST;
-    TextureMgr::get_instance()._load_texture("Assets/Textures/default.png", "default", defaultParams);
+    TextureMgr& textures = TextureMgr::get_instance();
+    textures.get_preloader().set_clock(m_frameNow);
+    textures._load_texture("Assets/Textures/default.png", "default", defaultParams);
     // 7. Renderer.
     Graphics::get_instance().init();
     // 8. Input callbacks.
@@ -88,9 +90,9 @@ bool Engine::init() {
     // 14. Background colour.
     Graphics::get_instance().set_background_color(glm::vec3(238.0f, 177.0f, 120.0f) / 255.0f);
     // 15. Audio: the studio starts on first use and runs by GLFW's clock (never a clock set_clock injects: that
-    // one counts its readings as frames); then the listed banks and events.
+    // one counts its readings as frames) or a frame clock; then the listed banks and events.
     AudioMgr& audio = AudioMgr::get_instance();
-    audio.set_clock(glfwGetTime);
+    audio.set_clock(m_frameNow ? m_frameNow : Clock(glfwGetTime));
     audio.parseGUID();
     return true;
 }
@@ -188,7 +190,17 @@ void Engine::set_max_frame_rate(float rate) {
     m_maxFrameRate = rate;
 }
 
-double Engine::read_clock() const { return m_clock ? m_clock() : glfwGetTime(); }
+void Engine::set_frame_clock(Clock advance, Clock now) {
+    m_clock = std::move(advance);
+    m_frameNow = std::move(now);
+}
+
+double Engine::read_clock() const {
+    if (m_frameNow) {
+        return m_frameNow();
+    }
+    return m_clock ? m_clock() : glfwGetTime();
+}
 
 void Engine::run() {
     const Clock clock = m_clock ? m_clock : Clock(glfwGetTime);

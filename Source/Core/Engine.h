@@ -39,7 +39,11 @@ public:
     void set_max_frame_rate(float rate);
     // Replaces GLFW's clock in run (tests, benchmarks); empty restores it.
     void set_clock(Clock clock) { m_clock = std::move(clock); }
-    // Seconds on the clock run uses (the input logger's timer reads it too).
+    // Deterministic runs: `advance` is the loop's clock and moves the time on by a whole frame each reading;
+    // every other clock a frame reads (the texture preloader's slice, the input logger's timer, audio) reads
+    // `now`, so within a frame no time passes and all of them agree. Set before init; the program never does.
+    void set_frame_clock(Clock advance, Clock now);
+    // Seconds on the clock run uses (the input logger's timer reads it too); `now` of a frame clock.
     double read_clock() const;
 
     // Also the window's close callback: the loop ends after the current update.
@@ -78,4 +82,5 @@ private:
     bool m_loadScreenStarted = false;
     GLFWcursor* m_cursor = nullptr;   // owned; destroyed in shutdown
     Clock m_clock;                    // empty: GLFW's clock
+    Clock m_frameNow;                 // a frame clock's reading for everything but the loop; empty: none
 };

@@ -21,6 +21,8 @@ public:
     // One frame: waits, or hands files to m_onFile while `budget` seconds last (at least one per slice).
     // True once every queued file was handed over.
     bool step(double budget);
+    // The clock a slice is measured on (deterministic runs); empty: the steady clock.
+    void set_clock(Timer::Clock clock) { m_timer.set_clock(std::move(clock)); }
 
     // 1 when there is nothing to load.
     float get_progress() const;

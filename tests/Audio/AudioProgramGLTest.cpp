@@ -12,7 +12,6 @@ namespace {
 
 using namespace real_program;
 
-constexpr double BYTES_PER_SECOND = 48000.0 * 2 * 2;   // the mix: 48 kHz, stereo, 16 bits
 constexpr double LATENCY = 0.6;   // seconds: what was queued before the pause may still come out after it
 
 void prepare_working_directory(const fs::path& work) {
@@ -24,37 +23,7 @@ void prepare_working_directory(const fs::path& work) {
 }
 
 // The RMS amplitude sox reports for [from, to) seconds of the raw output; -1 when sox fails.
-double rms(const fs::path& raw, double from, double to) {
-    std::string output;
-    const std::string command = "sox -t raw -r 48000 -e signed -b 16 -c 2 " + raw.string() + " -n trim " +
-                                std::to_string(from) + " " + std::to_string(to - from) + " stat 2>&1";
-    run_command(command, output);
-    const size_t at = output.find("RMS     amplitude:");
-    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + 18));
-}
-
-double seconds_written(const fs::path& raw) {
-    std::error_code error;
-    return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
-}
-
-// SDL's output for the program's lifetime: its disk driver, writing to `raw`.
-class DiskOutput {
-public:
-    explicit DiskOutput(const fs::path& raw) {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        m_old = old ? old : "";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    }
-    ~DiskOutput() {
-        setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
-private:
-    std::string m_old;
-};
+double rms(const fs::path& raw, double from, double to) { return sox_stat(raw, from, to, "", "RMS     amplitude"); }
 
 TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     std::string output;
@@ -80,11 +49,11 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     const std::string window = playing ? find_window(pid) : std::string();
     // A second of music, then the pause menu, and a second and a half of it.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double beforePause = seconds_written(raw);
+    const double beforePause = DiskOutput::seconds_written(raw);
     const bool paused = playing && send_until(window, "key Escape", log, "Level \"PauseLevel\" was loaded");
-    const double pausedAt = seconds_written(raw);
+    const double pausedAt = DiskOutput::seconds_written(raw);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const double pauseEnd = seconds_written(raw);
+    const double pauseEnd = DiskOutput::seconds_written(raw);
     // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
     const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
     const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");

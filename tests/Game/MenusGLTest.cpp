@@ -32,18 +32,7 @@ public:
     }
     // Sends `commands` until `line` has shown one more time than it had before, at most `attempts` times.
     bool until(const std::string& commands, const std::string& line, int attempts = 8) {
-        const size_t before = count_of(read_file(m_log), line);
-        std::string output;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            run_command("xdotool windowfocus --sync " + m_window + " " + commands, output);
-            for (int wait = 0; wait < 30; ++wait) {
-                if (count_of(read_file(m_log), line) > before) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        return false;
+        return send_until_another(m_window, commands, m_log, line, attempts);
     }
     bool click_until(float x, float y, const std::string& line) {
         return until(at(x, y) + " sleep 0.2 click 1", line);

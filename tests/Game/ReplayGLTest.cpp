@@ -1,0 +1,102 @@
+// The playthrough macro replayed in the deterministic run, twice at once, each run with a fresh home: both reach
+// "new_end_level", and the state dumped at the frames the run keeps (every space's level and object position, the
+// player's health, each sound's state; the main menu, each level, the pause menu and the last frame among them)
+// and those frames' pixels are the same; neither run logs a warning or an error;
+// on the way the player jumped, bounced, picked something up, was hurt and finished levels (their sounds
+// started), and the macro's rebinding reached the player's key bindings file.
+#include "RealProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace real_program;
+
+const char MACRO[] = "Data/Macros/playthrough.macro";
+const char SCREEN[] = "320x180x24";   // the screen the macro was recorded on (scripts/make_playthrough.sh)
+
+fs::path runner_path() { return fs::read_symlink("/proc/self/exe").parent_path() / "replay_runner"; }
+
+struct ReplayRun {
+    TempFolder home;
+    TempFolder out;
+    bool ended = false;
+    std::string output;
+
+    std::string log() const { return read_file(console_log(home.path())); }
+    std::string state() const { return read_file(out.path() / "state.txt"); }
+    std::string picture(const std::string& name) const { return read_file(out.path() / (name + ".rgba")); }
+};
+
+void play(ReplayRun& run) {
+    const std::string command = "HOME=" + run.home.str() + " XDG_DOCUMENTS_DIR=" + run.home.str() + "Documents" +
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + runner_path().string() +
+                                " play " + MACRO + " " + run.out.str() + " 2>&1";
+    run.ended = run_command(command, run.output);
+}
+
+// The log's WARNING and ERROR lines, one a line.
+std::string complaints(const std::string& log) {
+    std::istringstream lines(log);
+    std::string found;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" - ERROR: ") != std::string::npos || line.find(" - WARNING: ") != std::string::npos) {
+            found += line + "\n";
+        }
+    }
+    return found;
+}
+
+TEST(ReplayGLTest, ThePlaythroughReachesTheEndTheSameWayEveryTime) {
+    std::string output;
+    if (!fs::exists(runner_path()) || !run_command("command -v Xvfb", output)) {
+        GTEST_SKIP() << "needs the built replay_runner and Xvfb";
+    }
+    const PrivateScreen screen(SCREEN);
+    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
+    ReplayRun first;
+    ReplayRun second;
+    // Side by side on one screen: each draws into targets of its own and takes its input from its macro.
+    std::thread other([&second] { play(second); });
+    play(first);
+    other.join();
+
+    ASSERT_TRUE(first.ended) << first.output;
+    ASSERT_TRUE(second.ended) << second.output;
+    const std::string state = first.state();
+    EXPECT_NE(state.find("== pause at frame"), std::string::npos) << state;
+    EXPECT_NE(state.find("space Pause level \"PauseLevel\""), std::string::npos) << state;
+    EXPECT_NE(state.find("space Game level \"new_end_level\""), std::string::npos) << state;
+    EXPECT_EQ(state, second.state());
+    // What the playthrough must hold shows in the sounds started on the way.
+    const std::string end = state.substr(std::min(state.find("== end"), state.size()));
+    for (const char* sound : {"SFX/Jump", "SFX/Bounce", "SFX/Pickup", "SFX/Hit", "SFX/LevelEnd"}) {
+        const size_t at = end.find(std::string("\"event:/") + sound + "\"");
+        EXPECT_TRUE(at != std::string::npos && end.find(" starts 0 ", at) != end.find(" starts ", at))
+            << sound << " never played on the way\n" << end;
+    }
+    // The main menu, the pause menu over the game and the last frame, and the others the run kept.
+    for (const char* name : {"menu", "pause", "end"}) {
+        EXPECT_TRUE(fs::exists(first.out.path() / (std::string(name) + ".rgba"))) << name;
+    }
+    for (const auto& entry : fs::directory_iterator(first.out.path())) {
+        if (entry.path().extension() == ".rgba") {
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            const std::string picture = first.picture(name);
+            EXPECT_FALSE(picture.empty());
+            EXPECT_TRUE(picture == second.picture(name)) << "the frame's pixels differ between the runs";
+        }
+    }
+    for (const ReplayRun* run : {&first, &second}) {
+        EXPECT_EQ(complaints(run->log()), "");
+        const std::string bindings = read_file(run->home.path() / "Documents/My Games/Quillmoor/Keybindings.json");
+        EXPECT_NE(bindings.find("\"Binding\": 75"), std::string::npos) << "jump was not rebound to K\n" << bindings;
+    }
+}
+
+} // namespace
