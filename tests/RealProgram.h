@@ -213,14 +213,36 @@ inline std::string find_window(pid_t pid) {
     return window;
 }
 
-// xdotool `commands` sent to the window after giving it the focus, repeated until `line` shows in the log:
-// keys sent before the focus moved are lost. False when the line never showed.
+// xdotool `commands` sent to the window once, after giving it the focus.
+inline void send_input(const std::string& window, const std::string& commands) {
+    std::string output;
+    run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+}
+
+// `commands` sent, repeated until `line` shows in the log: keys sent before the focus moved are lost. False
+// when the line never showed.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
                        const std::string& line, int attempts = 5) {
-    std::string output;
     for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
+        send_input(window, commands);
         if (wait_for_line(log, line, std::chrono::seconds(3))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// `line` typed into the open console's command field and entered, again until `shows` is in the log: on a busy
+// machine a frame can miss the click into the field or a short press of Return. The field's text is selected
+// first, so what an earlier attempt left there is typed over. False when it never showed.
+inline bool enter_console_line(const std::string& window, const std::string& line, const fs::path& log,
+                               const std::string& shows, int attempts = 4) {
+    for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
+        send_input(window, "mousemove 400 381 click 1 sleep 0.3 key ctrl+a");
+        // "type" takes every word after it, so it ends its call; Return is held so that a frame sees it down.
+        send_input(window, "type --delay 40 '" + line + "'");
+        send_input(window, "keydown Return sleep 0.4 keyup Return");
+        if (wait_for_line(log, shows, std::chrono::seconds(5))) {
             return true;
         }
     }

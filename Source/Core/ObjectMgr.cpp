@@ -143,6 +143,8 @@ std::shared_ptr<Object> ObjectMgr::get_archetype(const std::string& name) {
     return m_archetypes[name];
 }
 
+void ObjectMgr::remove_archetype(const std::string& name) { m_archetypes.erase(name); }
+
 std::shared_ptr<Object> ObjectMgr::find_archetype(const Object* object) const {
     for (const auto& [name, archetype] : m_archetypes) {
         if (archetype.get() == object) {

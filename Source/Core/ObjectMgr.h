@@ -47,6 +47,8 @@ public:
     // Loads "<name>" from the archetype folder when it is not known yet; empty when there is none.
     std::shared_ptr<Object> get_archetype(const std::string& name);
     std::shared_ptr<Object> find_archetype(const Object* object) const;
+    // Forgets the archetype of that name (its file is gone); once it is gone its instances are plain objects.
+    void remove_archetype(const std::string& name);
     const ArchetypeMap& get_archetypes() const { return m_archetypes; }
 
     ObjectList::const_iterator find_by_name(ObjectList::const_iterator first, ObjectList::const_iterator last,

@@ -9,6 +9,7 @@
 #include "Core/Transform.h"
 #include "Editor/AddComponentCommand.h"
 #include "Editor/AddObjectCommand.h"
+#include "Editor/ArchetypeWindow.h"
 #include "Editor/CommandGroup.h"
 #include "Editor/CommandHistory.h"
 #include "Editor/ConsoleWindow.h"
@@ -108,7 +109,8 @@ void LevelEditor::init() {
             history->scroll_to_bottom();
         }
     });
-    // The Archetypes window is entered here.
+    add_window("Archetypes",
+               std::make_shared<ArchetypeWindow>(glm::vec2(width - 400.0f, 20.0f), glm::vec2(200.0f, 400.0f)));
     add_window("Save", std::make_shared<SaveWindow>());
     add_window("Load", std::make_shared<LoadWindow>());
     add_window("RevertSave", std::make_shared<RevertSaveWindow>());
