@@ -33,10 +33,7 @@ TEST(ConsoleWindowGLTest, GraveOpensTheConsoleAndATypedLineIsEchoed) {
     // The main menu: the logo before it would take the first key for itself.
     const bool ready = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    std::string output;
-    const auto send = [&window, &output](const std::string& commands) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-    };
+    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
     // "type" takes every word after it as text, so it ends each call. Dear ImGui sees a key only while it is
     // down at a frame start: Return is held for a moment. The pauses leave a busy machine's frames time to
     // open the console and focus its field.

@@ -51,10 +51,7 @@ TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
 
     const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    std::string output;
-    const auto send = [&window, &output](const std::string& commands) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-    };
+    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
     // Keys are held for a moment so that a frame sees them down; a modifier counts once a frame has seen it
     // held, so it goes down first. "type" takes every word after it, so it ends a call.
     const auto chord = [&send](const std::string& modifiers, const std::string& key) {

@@ -73,10 +73,7 @@ TEST(EditorToolsGLTest, DragResizeUndoAndPaintAreSaved) {
 
     const bool ready = wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(60));
     const std::string window = ready ? find_window(pid) : std::string();
-    std::string output;
-    const auto send = [&window, &output](const std::string& commands) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-    };
+    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
     // Keys and buttons are held for a moment so that a frame sees them down; the modifier goes down first.
     const auto ctrl = [&send](const std::string& key) {
         send("keydown ctrl sleep 0.4 keydown " + key + " sleep 0.3 keyup " + key + " keyup ctrl sleep 0.5");
