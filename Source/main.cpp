@@ -1,5 +1,5 @@
 // Quillmoor: the program's entry. Everything runs on this thread.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 
 #include <cstdio>

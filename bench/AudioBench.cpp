@@ -2,9 +2,9 @@
 // beside a plain loop summing the same sample blocks with the same gains and clipping them, in the same run.
 // A frame is 1/60 s, mixed as whole blocks (three of 256 frames at 48 kHz). The output is SDL's dummy
 // driver, so queueing is part of the frame as it is in the game.
-#include "Platform/SoundBank.h"
-#include "Platform/Studio.h"
-#include "Platform/StudioEngine.h"
+#include "SoundStudio/SoundBank.h"
+#include "SoundStudio/Studio.h"
+#include "SoundStudio/StudioEngine.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>

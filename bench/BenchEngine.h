@@ -2,7 +2,7 @@
 // that every measured frame is an ordinary one. Needs a display (scripts/xvfb.sh).
 #pragma once
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Graphics/TextureMgr.h"
 
 // false when no window could be made.

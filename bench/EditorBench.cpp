@@ -5,15 +5,15 @@
 #include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
-#include "Editor/ConsoleWindow.h"
-#include "Editor/HierarchyWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
+#include "Editor/Windows/HierarchyWindow.h"
 #include "Editor/LevelEditor.h"
-#include "Editor/LoadWindow.h"
+#include "Editor/Windows/LoadWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>

@@ -5,7 +5,7 @@
 // it with scripts/xvfb.sh build/bench_GameFrameBench from the repository folder.
 #include "BenchEngine.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Window.h"

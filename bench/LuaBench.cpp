@@ -5,7 +5,7 @@
 // - one "Update" call on each of 1000 behaviours against a raw lua_pcall loop over the same functions in the
 //   same states, and, for scale, over the same script in bare states.
 // The goals are printed after the table.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Scripting/Behavior.h"
 #include "Scripting/LuaEnvironment.h"

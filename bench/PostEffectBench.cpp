@@ -5,7 +5,7 @@
 #include "BenchEngine.h"
 #include "RatioReporter.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"

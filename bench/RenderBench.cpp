@@ -5,7 +5,7 @@
 // scripts/xvfb.sh build/bench_RenderBench from the repository folder.
 #include "BenchEngine.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"

@@ -2,7 +2,7 @@
 // transforms) and drawn with its meshes rebuilt, beside the same attachments drawn as static meshes built once,
 // in the same run. Needs a display: run it with scripts/xvfb.sh build/bench_SkeletonBench from the repository
 // folder.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"

@@ -2,14 +2,14 @@
 // "_Update" function the dragged one, two Lua calls through the engine; beside the same two calls made with
 // the raw C API (lua_getglobal, lua_pcall) on the same states, in the same run. No window: the interface
 // camera and the cursor are set by hand.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
 #include "Input/IInputDevice.h"
 #include "Input/InputMgr.h"
-#include "Input/Slider.h"
+#include "Menus/Slider.h"
 #include "RatioReporter.h"
 #include "Scripting/Behavior.h"
 

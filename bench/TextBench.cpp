@@ -1,7 +1,7 @@
 // A frame's text: 200 SpriteTexts of 24 characters drawn through the engine beside the same glyph quads sent as
 // raw OpenGL calls (buffer update, texture bind, draw) from a list made once, in the same run. Needs a display:
 // run it with scripts/xvfb.sh build/bench_TextBench from the repository folder.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Font.h"

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "Graphics/SkeletonData.h"
-#include "Platform/RigAtlas.h"
+#include "Rig/RigAtlas.h"
 
 #include <cstddef>
 #include <cstdint>

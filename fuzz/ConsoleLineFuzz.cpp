@@ -4,9 +4,9 @@
 // which the script targets cover. Nothing may crash, leak, trip a sanitizer or stop the program.
 #include "FuzzSupport.h"
 
-#include "Core/Engine.h"
-#include "Editor/CommandParser.h"
-#include "Editor/ConsoleWindow.h"
+#include "App/Engine.h"
+#include "Editor/Console/CommandParser.h"
+#include "Editor/Console/ConsoleWindow.h"
 
 #include <cstddef>
 #include <cstdint>

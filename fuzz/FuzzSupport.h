@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Core/LevelMgr.h"
-#include "Editor/ConsoleWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Scripting/LuaEnvironment.h"
 

@@ -4,9 +4,9 @@
 #include "FuzzSupport.h"
 
 #include "Graphics/SkeletonData.h"
-#include "Platform/RigAnimationState.h"
-#include "Platform/RigJson.h"
-#include "Platform/RigSkeleton.h"
+#include "Rig/RigAnimationState.h"
+#include "Rig/RigJson.h"
+#include "Rig/RigSkeleton.h"
 
 #include <cmath>
 #include <cstddef>

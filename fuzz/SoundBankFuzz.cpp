@@ -3,7 +3,7 @@
 // sound in it, parameters whose default lies in their range) and fails as a whole otherwise.
 #include "FuzzSupport.h"
 
-#include "Platform/SoundBank.h"
+#include "SoundStudio/SoundBank.h"
 
 #include <cmath>
 #include <cstddef>

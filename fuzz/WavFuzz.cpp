@@ -1,6 +1,6 @@
 // A sound sample from anywhere, decoded as a bank's samples are: nothing may crash, leak or trip a sanitizer;
 // what decodes is whole stereo frames, at least one, every value within [-1, 1].
-#include "Platform/WavDecoder.h"
+#include "SoundStudio/WavDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

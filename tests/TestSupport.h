@@ -1,7 +1,7 @@
 // Helpers shared by the tests: a console that captures log lines, and temporary folders.
 #pragma once
 
-#include "Editor/ConsoleWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
 
 #include <filesystem>
 #include <memory>

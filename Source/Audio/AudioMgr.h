@@ -5,7 +5,7 @@
 // every space's objects are gone; any call after that does nothing.
 #pragma once
 
-#include "Platform/Studio.h"
+#include "SoundStudio/Studio.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Core/Log.h"
 
-#include "Editor/ConsoleWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "Core/Space.h"
 
 #include "Core/LevelMgr.h"
-#include "Core/MenuNavigation.h"
+#include "Menus/MenuNavigation.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Physics/CollisionWorld.h"

@@ -3,7 +3,7 @@
 // rename is a WARNING and the editor goes on.
 #include "Editor/LevelEditor.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 

@@ -1,6 +1,6 @@
 #include "Graphics/Lighting.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Camera.h"

@@ -1,6 +1,6 @@
 #include "Graphics/PostEffectChain.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GlowSources.h"
 #include "Graphics/Graphics.h"

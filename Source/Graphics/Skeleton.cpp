@@ -4,8 +4,8 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
-#include "Editor/InputTextProperty.h"
-#include "Editor/LiveEdit.h"
+#include "Editor/Panels/InputTextProperty.h"
+#include "Editor/Panels/LiveEdit.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/SkeletonData.h"
 

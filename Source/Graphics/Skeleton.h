@@ -9,7 +9,7 @@
 #include "Core/Delegate.h"
 #include "Core/Transform.h"
 #include "Graphics/Mesh.h"
-#include "Platform/RigAnimationState.h"
+#include "Rig/RigAnimationState.h"
 
 #include <glm/glm.hpp>
 

@@ -4,7 +4,7 @@
 #include "Core/Log.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
-#include "Platform/RigJson.h"
+#include "Rig/RigJson.h"
 
 #include <map>
 #include <memory>

@@ -6,9 +6,9 @@
 // behind a seam tests fill without GL.
 #pragma once
 
-#include "Platform/RigAnimationState.h"
-#include "Platform/RigAtlas.h"
-#include "Platform/RigData.h"
+#include "Rig/RigAnimationState.h"
+#include "Rig/RigAtlas.h"
+#include "Rig/RigData.h"
 
 #include <functional>
 #include <string>

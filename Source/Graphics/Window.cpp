@@ -1,6 +1,6 @@
 #include "Graphics/Window.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"

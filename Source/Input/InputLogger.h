@@ -8,8 +8,8 @@
 #pragma once
 
 #include "Core/Timer.h"
-#include "Editor/EngineFeature.h"
-#include "Platform/LoopbackInjector.h"
+#include "Core/EngineFeature.h"
+#include "Input/LoopbackInjector.h"
 
 #include <array>
 #include <cstdio>

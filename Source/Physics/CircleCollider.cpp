@@ -1,6 +1,6 @@
 #include "Physics/CircleCollider.h"
 
-#include "Physics/PhysicsDebugDraw.h"
+#include "Graphics/PhysicsDebugDraw.h"
 
 namespace {
 const bool s_registered = register_component<CircleCollider>("CircleCollider");

@@ -5,7 +5,7 @@
 #include "Core/Object.h"
 #include "Core/Space.h"
 #include "Physics/CollisionWorld.h"
-#include "Physics/PhysicsDebugDraw.h"
+#include "Graphics/PhysicsDebugDraw.h"
 
 #include <limits>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Physics/QuadTree.h"
 
-#include "Physics/PhysicsDebugDraw.h"
+#include "Graphics/PhysicsDebugDraw.h"
 
 #include <algorithm>
 

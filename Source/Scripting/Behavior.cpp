@@ -1,7 +1,7 @@
 #include "Scripting/Behavior.h"
 
 #include "Core/ComponentRegistry.h"
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Timer.h"

@@ -1,6 +1,6 @@
 // The Lua table "Engine": plain functions over the engine's camera, cursor, brightness, the post effects'
 // tint and god rays, background colour, frame cap, its four spaces and quitting.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 
 #include "Graphics/Graphics.h"
 #include "Graphics/PostProcessSettings.h"

@@ -2,7 +2,7 @@
 // spaces as static members.
 #include "Core/Space.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/ObjectMgr.h"
 #include "Scripting/LuaBinderList.h"
 #include "Scripting/LuaHandles.h"

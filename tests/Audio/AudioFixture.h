@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Audio/AudioMgr.h"
-#include "Platform/StudioEngine.h"
+#include "SoundStudio/StudioEngine.h"
 #include "TestSupport.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // the bus helpers' failures, the Escape table's audio calls, and the release at exit.
 #include "AudioFixture.h"
 
-#include "Core/HotKeys.h"
+#include "App/HotKeys.h"
 #include "Core/Log.h"
 #include "Core/Space.h"
 

@@ -1,5 +1,5 @@
 #include "Core/Log.h"
-#include "Editor/ConsoleWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "EditorFixture.h"
-#include "Editor/ArchetypeWindow.h"
+#include "Editor/Windows/ArchetypeWindow.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
 #include "ImGuiFrame.h"

@@ -1,17 +1,17 @@
 // The console's commands, line by line as typed: what each line logs (level and message), what it changes,
 // and the game commands against a small level with two Players and a LevelLoader.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "EditorFixture.h"
-#include "Editor/CommandParser.h"
-#include "Editor/ConsoleArguments.h"
-#include "Editor/EngineFeature.h"
-#include "Editor/ColorsEffect.h"
-#include "Editor/MotionBlurEffect.h"
-#include "Editor/WaveEffect.h"
+#include "Editor/Console/CommandParser.h"
+#include "Editor/Console/ConsoleArguments.h"
+#include "Core/EngineFeature.h"
+#include "Editor/Console/ColorsCommand.h"
+#include "Editor/Console/MotionBlurCommand.h"
+#include "Editor/Console/WaveCommand.h"
 #include "Graphics/PostProcessSettings.h"
 #include "Graphics/Window.h"
 #include "Scripting/LuaEnvironment.h"
@@ -155,16 +155,16 @@ TEST_F(CommandParserTest, LuaLinesKeepTheirCase) {
 }
 
 TEST(EffectCommands, GivenValuesAreKeptInTheirRanges) {
-    EXPECT_DOUBLE_EQ(MotionBlurEffect::to_amount(250.0f), 99.99999237060547);
-    EXPECT_EQ(MotionBlurEffect::to_amount(-3.0f), 0.0f);
-    EXPECT_EQ(MotionBlurEffect::to_amount(85.0f), 85.0f);
-    EXPECT_EQ(ColorsEffect::to_speed(-1.0f), 0.0f);
-    EXPECT_EQ(ColorsEffect::to_speed(2.5f), 2.5f);
+    EXPECT_DOUBLE_EQ(MotionBlurCommand::to_amount(250.0f), 99.99999237060547);
+    EXPECT_EQ(MotionBlurCommand::to_amount(-3.0f), 0.0f);
+    EXPECT_EQ(MotionBlurCommand::to_amount(85.0f), 85.0f);
+    EXPECT_EQ(ColorsCommand::to_speed(-1.0f), 0.0f);
+    EXPECT_EQ(ColorsCommand::to_speed(2.5f), 2.5f);
     struct WaveCase {
         std::vector<float> given;
-        WaveEffect::Values values;
+        WaveCommand::Values values;
     };
-    const WaveEffect::Values start{20.0f, 0.01f, 1.0f};
+    const WaveCommand::Values start{20.0f, 0.01f, 1.0f};
     const WaveCase cases[] = {
         {{150.0f}, {100.0f, 0.01f, 1.0f}},
         {{-1.0f, 2.0f}, {0.0f, 2.0f, 1.0f}},
@@ -172,7 +172,7 @@ TEST(EffectCommands, GivenValuesAreKeptInTheirRanges) {
         {{5.0f, 2.0f, -3.0f}, {5.0f, 2.0f, 0.0f}},
     };
     for (const WaveCase& c : cases) {
-        EXPECT_EQ(WaveEffect::to_values(c.given, start), c.values);
+        EXPECT_EQ(WaveCommand::to_values(c.given, start), c.values);
     }
 }
 

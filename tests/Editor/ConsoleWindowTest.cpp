@@ -1,5 +1,5 @@
 // "Console.log": moved aside when it is full, and lines too long for it cut, in the file and in the console.
-#include "Editor/ConsoleWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
 
 #include "TestSupport.h"
 

@@ -2,9 +2,9 @@
 // cameras, with the current one put back where it stood.
 #pragma once
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/ObjectMgr.h"
-#include "Editor/CommandHistory.h"
+#include "Editor/Commands/CommandHistory.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Camera.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 // The editor in the real engine under Xvfb: its windows drawn at their places over the game, the light scheme
 // while a level runs and the console's inverted colours, read back from the main framebuffer.
-#include "Editor/ConsoleWindow.h"
-#include "Editor/EditorWindow.h"
+#include "Editor/Console/ConsoleWindow.h"
+#include "Editor/Windows/EditorWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/GLTestContext.h"
 

@@ -4,7 +4,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "EditorFixture.h"
-#include "Editor/EditorTool.h"
+#include "Editor/Tools/EditorTool.h"
 #include "EditorMenuLayout.h"
 #include "ImGuiFrame.h"
 #include "Input/FakeInputDevice.h"

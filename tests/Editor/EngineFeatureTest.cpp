@@ -1,4 +1,4 @@
-#include "Editor/EngineFeature.h"
+#include "Core/EngineFeature.h"
 #include "Input/InputLogger.h"
 
 #include <gtest/gtest.h>

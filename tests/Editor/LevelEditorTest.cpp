@@ -6,7 +6,7 @@
 #include "Core/Transform.h"
 #include "Core/TestComponents.h"
 #include "EditorFixture.h"
-#include "Editor/CommandGroup.h"
+#include "Editor/Commands/CommandGroup.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"

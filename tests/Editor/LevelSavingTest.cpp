@@ -5,10 +5,10 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "EditorFixture.h"
-#include "Editor/CommandGroup.h"
-#include "Editor/LoadWindow.h"
-#include "Editor/RevertSaveWindow.h"
-#include "Editor/SaveWindow.h"
+#include "Editor/Commands/CommandGroup.h"
+#include "Editor/Windows/LoadWindow.h"
+#include "Editor/Windows/RevertSaveWindow.h"
+#include "Editor/Windows/SaveWindow.h"
 #include "ImGuiFrame.h"
 
 #include <rapidjson/document.h>

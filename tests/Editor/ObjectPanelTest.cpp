@@ -8,7 +8,7 @@
 #include "EditorFixture.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"
-#include "Input/Checkbox.h"
+#include "Menus/Checkbox.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,7 +3,7 @@
 // The test works in a folder of its own whose texture folder holds a few entries.
 #include "Core/Object.h"
 #include "Core/Transform.h"
-#include "Editor/CommandHistory.h"
+#include "Editor/Commands/CommandHistory.h"
 #include "Graphics/GLTestContext.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"

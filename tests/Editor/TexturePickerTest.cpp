@@ -1,6 +1,6 @@
 // The texture picker's list: PNG names holding the typed text in any letter case, and nothing at all (no
 // exception) when the folder is missing.
-#include "Editor/TexturePicker.h"
+#include "Editor/Panels/TexturePicker.h"
 
 #include "TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "EditorMenuLayout.h"
-#include "Editor/CommandHistory.h"
+#include "Editor/Commands/CommandHistory.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Tilemap.h"

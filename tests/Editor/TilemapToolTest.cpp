@@ -6,8 +6,8 @@
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
-#include "Editor/CommandTarget.h"
-#include "Editor/TilemapSpritesheetWindow.h"
+#include "Editor/Commands/CommandTarget.h"
+#include "Editor/Windows/TilemapSpritesheetWindow.h"
 #include "Graphics/Tilemap.h"
 #include "ToolFixture.h"
 

@@ -7,9 +7,9 @@
 #include "ImGuiFrame.h"
 #include "Input/FakeInputDevice.h"
 
-#include "Core/Engine.h"
-#include "Editor/SelectionTool.h"
-#include "Editor/TilemapTool.h"
+#include "App/Engine.h"
+#include "Editor/Tools/SelectionTool.h"
+#include "Editor/Tools/TilemapTool.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
 #include "Input/InputMgr.h"

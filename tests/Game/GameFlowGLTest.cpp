@@ -8,12 +8,12 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
-#include "Editor/CommandParser.h"
+#include "Editor/Console/CommandParser.h"
 #include "Graphics/Skeleton.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/SpriteText.h"
 #include "Input/Keybinds.h"
-#include "Platform/StudioEngine.h"
+#include "SoundStudio/StudioEngine.h"
 #include "Scripting/Behavior.h"
 
 #include <GLFW/glfw3.h>

@@ -3,7 +3,7 @@
 // level brings its tint, its god rays and the fireflies, which all go with it.
 #include "../Input/EngineKeys.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
@@ -13,7 +13,7 @@
 #include "Graphics/Skeleton.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
-#include "Platform/RigAnimationState.h"
+#include "Rig/RigAnimationState.h"
 #include "Physics/RigidBody.h"
 #include "Scripting/Behavior.h"
 

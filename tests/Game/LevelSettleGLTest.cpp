@@ -2,7 +2,7 @@
 // crate starts a level by falling off a stack or into a gap.
 #include "Graphics/GLTestContext.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/JsonReader.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"

@@ -2,7 +2,7 @@
 // solid tile below it, and passes through the decorations (flowers, grass) drawn in the same map.
 #include "Graphics/GLTestContext.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"

@@ -1,5 +1,5 @@
 // Camera maths in a 1920x1080 window without a display: fitting, matrices and the pixel/world conversions.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
 

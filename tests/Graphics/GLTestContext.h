@@ -3,7 +3,7 @@
 // that fails a test on any recorded error. The engine shuts down when the program's tests end.
 #pragma once
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Graphics.h"

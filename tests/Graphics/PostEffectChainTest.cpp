@@ -1,6 +1,6 @@
 // The post-effect chain's rules without a window: the pass plan, the hue wheel and the two clocks, the
 // recolour pass's colour, and the glow sources gathered from the game and firefly spaces.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"

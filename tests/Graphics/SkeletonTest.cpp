@@ -1,7 +1,7 @@
 // The Skeleton component without a window: the fit to its bounds, flips through save, load and clone, the
 // shared and uncached skeleton data, the draw geometry (× 0.1, the mesh cut, pages without a texture), the
 // scripts' calls with their refusals, and "subEnd" listeners that fail or whose state is gone.
-#include "../Platform/RigFixture.h"
+#include "../Rig/RigFixture.h"
 
 #include "Core/JsonWriter.h"
 #include "Core/Log.h"

@@ -1,6 +1,6 @@
 #include "PlaythroughBot.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"

@@ -5,7 +5,7 @@
 // event a frame, as playback replays them. The deterministic run's recording mode owns it.
 #pragma once
 
-#include "Platform/LoopbackInjector.h"
+#include "Input/LoopbackInjector.h"
 
 #include <glm/glm.hpp>
 

@@ -6,7 +6,7 @@
 // Run it from the repository folder, under a display.
 #include "ReplayRun.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Utils.h"
 #include "Graphics/Window.h"

@@ -3,7 +3,7 @@
 #include "PlaythroughBot.h"
 #include "StateDump.h"
 
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Window.h"

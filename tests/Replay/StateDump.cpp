@@ -1,12 +1,12 @@
 #include "StateDump.h"
 
 #include "Audio/AudioMgr.h"
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
-#include "Platform/StudioEngine.h"
+#include "SoundStudio/StudioEngine.h"
 #include "Scripting/Behavior.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"

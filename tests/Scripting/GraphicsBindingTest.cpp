@@ -1,6 +1,6 @@
 // Sprites and cameras as scripts see them, without a window: a sprite's colour, alpha, flips and the cast to
 // it; the current camera, its position and size. Texture names need GL and are in GraphicsBindingGLTest.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"

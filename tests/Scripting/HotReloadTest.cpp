@@ -1,6 +1,6 @@
 // Hot reload: the environment's watcher, reached through InputMgr's cursor-entered event as the window would,
 // rebuilds every live Behavior running a changed script.
-#include "Core/Engine.h"
+#include "App/Engine.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"

@@ -1,0 +1,12 @@
+#include "Editor/Console/End.h"
+
+#include "App/Engine.h"
+#include "Core/LevelMgr.h"
+#include "Core/Log.h"
+
+void End::operator()(Arguments) {
+    Engine::get_instance().m_gameSpace.get_level_mgr()->load(true, "new_end_level");
+    LOG_INFO("Skipped end of game sequence");
+}
+
+void End::help() const { LOG_INFO("Skips to the end of the game."); }

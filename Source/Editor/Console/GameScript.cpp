@@ -1,0 +1,30 @@
+#include "Editor/Console/GameScript.h"
+
+#include "App/Engine.h"
+#include "Core/Log.h"
+#include "Core/Object.h"
+#include "Core/ObjectMgr.h"
+#include "Scripting/Behavior.h"
+
+Behavior* find_game_script(const std::string& objectName, const GameScriptMessages& messages) {
+    const std::shared_ptr<Object> object =
+        Engine::get_instance().m_gameSpace.get_object_mgr()->find_by_name(objectName);
+    if (!object) {
+        if (messages.m_missingIsWarning) {
+            LOG_WARNING(messages.m_missing);
+        } else {
+            LOG_ERROR(messages.m_missing);
+        }
+        return nullptr;
+    }
+    Behavior* behavior = object->get_component<Behavior>();
+    if (!behavior) {
+        LOG_ERROR(messages.m_noBehavior);
+        return nullptr;
+    }
+    if (!behavior->is_enabled()) {
+        LOG_ERROR(messages.m_notRunning);
+        return nullptr;
+    }
+    return behavior;
+}

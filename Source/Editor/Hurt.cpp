@@ -1,5 +1,0 @@
-#include "Editor/Hurt.h"
-
-#include "Core/Log.h"
-
-void Hurt::help() const { LOG_INFO("Hurts the player."); }

@@ -1,8 +1,0 @@
-#include "Editor/IConsoleCommand.h"
-
-#include "Core/Log.h"
-#include "Editor/CommandParser.h"
-
-IConsoleCommand::IConsoleCommand(const char* name) : m_name(name) { CommandParser::get_instance()._add(this); }
-
-void IConsoleCommand::usage_error() const { LOG_ERROR("Usage: ", usage()); }

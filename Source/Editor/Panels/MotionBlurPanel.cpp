@@ -1,0 +1,14 @@
+// MotionBlur's editor panel: the fade time, shown at once while edited and recorded as one command when left.
+#include "Graphics/MotionBlur.h"
+
+#include "Editor/Panels/LiveEdit.h"
+
+#include <imgui.h>
+
+void MotionBlur::display_properties_menu() {
+    static LiveEdit<MotionBlur, float> s_fadeTime;
+    float fadeTime = m_fadeTime;
+    const bool changed = ImGui::InputFloat("Fade Time", &fadeTime, 0.0f, 0.0f, "%.3f");
+    s_fadeTime.update(this, &MotionBlur::set_fade_time, &MotionBlur::get_fade_time, fadeTime, changed,
+                      ImGui::IsItemDeactivatedAfterEdit(), "Set Fade Time");
+}

@@ -1,0 +1,28 @@
+// The editor panel of RigidBody: mass, the three switches and the own friction, each one undoable edit over
+// the archetype instances that hold the old value. The numbers show live while typed and are recorded when
+// their field is left; only finite numbers are taken.
+#include "Physics/RigidBody.h"
+
+#include "Editor/Panels/PropertyFields.h"
+
+namespace {
+
+template <class G, class S>
+void number_field(RigidBody* body, const char* label, const G& getter, const S& setter, const char* undoName) {
+    live_property<RigidBody, float>(label, undoName, body, getter, setter,
+                                    [label](float& value) { return input_finite(label, &value, 1, "%.3f"); });
+}
+
+} // namespace
+
+void RigidBody::display_properties_menu() {
+    number_field(this, "Mass", &RigidBody::get_mass, &RigidBody::set_mass, "Set RigidBody Mass");
+    check_box_property("Apply Gravity", "Set RigidBody Apply Gravity", this, &RigidBody::is_using_gravity,
+                       &RigidBody::set_using_gravity);
+    check_box_property("Apply Air Resistance", "Set RigidBody Apply Air Density", this,
+                       &RigidBody::is_using_air_density, &RigidBody::set_using_air_density);
+    check_box_property("Use Global Friction", "Set RigidBody Use Global Friction", this,
+                       &RigidBody::is_using_global_friction, &RigidBody::set_using_global_friction);
+    number_field(this, "Friction", &RigidBody::get_friction, &RigidBody::set_friction,
+                 "Set RigidBody Custom Friction");
+}

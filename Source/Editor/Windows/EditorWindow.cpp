@@ -1,0 +1,47 @@
+#include "Editor/Windows/EditorWindow.h"
+
+#include "Input/InputMgr.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <utility>
+
+EditorWindow::EditorWindow(glm::vec2 position, glm::vec2 size, std::string shortcut,
+                           TogglePredicate isToggleKeyPressed, bool centred, bool listed)
+    : m_isToggleKeyPressed(isToggleKeyPressed), m_shortcut(std::move(shortcut)), m_position(position),
+      m_size(size), m_centred(centred), m_listed(listed) {}
+
+void EditorWindow::apply_placement() const {
+    if (m_centred) {
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    } else {
+        ImGui::SetNextWindowPos(ImVec2(m_position.x, m_position.y), ImGuiCond_Always);
+    }
+    ImGui::SetNextWindowSize(ImVec2(m_size.x, m_size.y), ImGuiCond_Always);
+}
+
+void EditorWindow::open() {
+    m_open = true;
+    on_open();
+}
+
+void EditorWindow::close() {
+    m_open = false;
+    on_close();
+}
+
+namespace {
+
+bool key_pressed(int key) {
+    const InputMgr& input = InputMgr::get_instance();
+    return !input.is_disabled() && input.key_pressed(key);
+}
+
+} // namespace
+
+bool is_f1_pressed() { return key_pressed(GLFW_KEY_F1); }
+bool is_f2_pressed() { return key_pressed(GLFW_KEY_F2); }
+bool is_f3_pressed() { return key_pressed(GLFW_KEY_F3); }
+bool is_grave_accent_pressed() { return key_pressed(GLFW_KEY_GRAVE_ACCENT); }

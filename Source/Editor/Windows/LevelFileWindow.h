@@ -1,0 +1,52 @@
+// LevelFileWindow: what the Save, Load and RevertSave windows share: the level name typed or picked, emptied
+// whenever the window opens, the list of level files with their modification times, and loading a level into
+// the game space for editing. Owned by the LevelEditor like every window.
+#pragma once
+
+#include "Editor/Windows/EditorWindow.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class LevelMgr;
+
+class LevelFileWindow : public EditorWindow {
+public:
+    explicit LevelFileWindow(glm::vec2 size);
+
+    void on_open() override { m_levelName.clear(); }
+    const std::string& get_level_name() const { return m_levelName; }
+
+    // The level files: the entries of the levels folder whose names end in ".json" (a save's temporary file
+    // does not), in the file system's order; the folders are made first when missing.
+    static std::vector<std::filesystem::path> list_level_files();
+    // A file name holding "_1.json", "_2.json" or "_3.json": an autosave's.
+    static bool is_autosave_file(const std::string& fileName);
+    // The file's last modification, local time, as the 24-character date text and a newline
+    // ("Sun Dec 20 14:04:05 2026\n"); empty when its status cannot be read.
+    static std::string get_modification_text(const std::filesystem::path& file);
+    // The loaded level is shown but stays idle, as in editing: its display components only are enabled.
+    static void _on_level_loaded(LevelMgr& levels);
+
+protected:
+    enum class LoadResult { LOADED, REFUSED, MISSING };
+
+    struct ListEntry {
+        std::string m_label;
+        std::string m_value;   // the level name a click picks
+        std::filesystem::path m_file;
+    };
+
+    // The list's child region: a button for each entry, its modification time right-aligned beside it (read
+    // for the rows in view only); true when one was clicked (its value is then the level name).
+    bool _draw_list(const std::vector<ListEntry>& entries);
+    // The "Load" button and the name field beside it; true on the button or Enter.
+    bool _draw_load_controls();
+    // The named level replaces the game space's objects (a running level is stopped first) and the history
+    // is emptied; the window closes. A name that is no plain file name is refused with an ERROR; a missing
+    // file changes nothing and is for the caller to report.
+    LoadResult _load_level();
+
+    std::string m_levelName;
+};
