@@ -19,6 +19,7 @@
 #include "Editor/Console/WaveCommand.h"
 #include "Scripting/LuaEnvironment.h"
 
+#include <memory>
 #include <utility>
 
 CommandParser& CommandParser::get_instance() {
@@ -27,23 +28,22 @@ CommandParser& CommandParser::get_instance() {
 }
 
 void CommandParser::register_commands() {
-    // Each hands itself to the parser as it is built.
-    new Help();
-    new Slurp();
-    new Quit();
-    new Enable();
-    new Disable();
-    new GodMode();
-    new Heal();
-    new Hurt();
-    new ToggleEditor();
-    new ResizeWindow();
-    new Fullscreen();
-    new ColorsCommand();
-    new MotionBlurCommand();
-    new WaveCommand();
-    new End();
-    new Skip();
+    add(std::make_unique<Help>());
+    add(std::make_unique<Slurp>());
+    add(std::make_unique<Quit>());
+    add(std::make_unique<Enable>());
+    add(std::make_unique<Disable>());
+    add(std::make_unique<GodMode>());
+    add(std::make_unique<Heal>());
+    add(std::make_unique<Hurt>());
+    add(std::make_unique<ToggleEditor>());
+    add(std::make_unique<ResizeWindow>());
+    add(std::make_unique<Fullscreen>());
+    add(std::make_unique<ColorsCommand>());
+    add(std::make_unique<MotionBlurCommand>());
+    add(std::make_unique<WaveCommand>());
+    add(std::make_unique<End>());
+    add(std::make_unique<Skip>());
 }
 
 void CommandParser::delete_commands() {
@@ -51,7 +51,7 @@ void CommandParser::delete_commands() {
     m_commands.clear();
 }
 
-void CommandParser::_add(IConsoleCommand* command) { m_commands.emplace_back(command); }
+void CommandParser::add(std::unique_ptr<IConsoleCommand> command) { m_commands.push_back(std::move(command)); }
 
 IConsoleCommand* CommandParser::find_command(const std::string& name) const {
     for (const std::unique_ptr<IConsoleCommand>& command : m_commands) {

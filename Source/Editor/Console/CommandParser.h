@@ -25,8 +25,8 @@ public:
     IConsoleCommand* find_command(const std::string& name) const;
     const std::vector<std::unique_ptr<IConsoleCommand>>& get_commands() const { return m_commands; }
 
-    // For IConsoleCommand's constructor: takes ownership.
-    void _add(IConsoleCommand* command);
+    // Appends a command after those registered so far (help lists them in this order).
+    void add(std::unique_ptr<IConsoleCommand> command);
 
 private:
     CommandParser() = default;

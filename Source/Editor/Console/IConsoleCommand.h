@@ -1,6 +1,6 @@
-// IConsoleCommand: one command of the developer console, looked up by its first word. Made with new by
-// CommandParser::register_commands (or a test); building one hands it to the parser, which owns it from then
-// on and deletes it in Engine::shutdown. A command holds nothing else and owns no resources.
+// IConsoleCommand: one command of the developer console, looked up by its first word. CommandParser owns the
+// registered commands (CommandParser::register_commands adds each) and deletes them in Engine::shutdown. A
+// command holds nothing else and owns no resources.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ class IConsoleCommand {
 public:
     using Arguments = std::vector<std::string>;
 
-    explicit IConsoleCommand(const char* name);
+    explicit IConsoleCommand(const char* name) : m_name(name) {}
     virtual ~IConsoleCommand() = default;
     IConsoleCommand(const IConsoleCommand&) = delete;
     IConsoleCommand& operator=(const IConsoleCommand&) = delete;
