@@ -26,7 +26,7 @@ public:
     Component& operator=(const Component&) { return *this; }
     ~Component() override = default;
 
-    virtual Component* clone() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
     virtual std::shared_ptr<Component> clone_shared() const = 0;
     virtual void init() {}
     virtual void shutdown() {}

@@ -34,7 +34,7 @@ public:
         return id;
     }
 
-    Component* clone() const override { return new T(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
     std::shared_ptr<Component> clone_shared() const override {
         return std::make_shared<T>(static_cast<const T&>(*this));
     }
