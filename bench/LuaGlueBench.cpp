@@ -33,6 +33,7 @@ void open_bare_libraries(lua_State* L) {
 // Stand-ins for the engine's classes, shaped like them: a component base, a family of 24 components with a
 // dozen members each, a game object with a has/get pair per component name.
 struct FakeComponent {
+    using glue_unowned = void; // lives longer than any state that sees it
     bool enabled = true;
     bool is_enabled() const { return enabled; }
     void set_enabled(bool on) { enabled = on; }
@@ -313,6 +314,7 @@ void run_raw_loop(benchmark::State& state, const char* loop) {
 }
 
 struct BoundCounter {
+    using glue_unowned = void; // lives longer than any state that sees it
     int count = 3;
     int get_count() const { return count; }
 };

@@ -1,5 +1,7 @@
 #include "Core/Component.h"
 
+#include "Core/Object.h"
+
 bool Component::check_dependencies(const Object&) const { return true; }
 
 void Component::get_dependency_names(std::vector<std::string>&) const {}
@@ -12,4 +14,17 @@ void Component::set_enabled(bool enabled) {
         on_disable();
         m_enabled = false;
     }
+}
+
+std::weak_ptr<const void> life_token(const Component& component) {
+    const Object* owner = component.get_owner();
+    if (!owner) {
+        return {};
+    }
+    const auto& components = owner->get_components();
+    const auto it = components.find(component.get_type_id());
+    if (it == components.end() || it->second.get() != &component) {
+        return {};
+    }
+    return it->second;
 }

@@ -65,3 +65,8 @@ private:
     bool m_initialized = false;
     bool m_enabled = false;
 };
+
+// What scripts hold a component by: the shared pointer of its object's map, so a handle to a removed or
+// destroyed component raises instead of reading freed memory. Empty for a component of no object (a prototype
+// or one being built), which the engine owns for the call. Found by argument lookup for every component type.
+std::weak_ptr<const void> life_token(const Component& component);

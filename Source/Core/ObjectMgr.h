@@ -16,6 +16,8 @@ class State;
 
 class ObjectMgr {
 public:
+    // One for the program: scripts hold it unchecked.
+    using glue_unowned = void;
     using ObjectList = std::vector<std::shared_ptr<Object>>;
     using ArchetypeMap = std::map<std::string, std::shared_ptr<Object>>;
 

@@ -16,6 +16,8 @@ class State;
 
 class Space {
 public:
+    // The spaces live as long as the program: scripts hold them unchecked.
+    using glue_unowned = void;
     explicit Space(std::string name);
     Space(const Space&) = delete;
     Space& operator=(const Space&) = delete;

@@ -29,15 +29,20 @@ template <glm::length_t N, class V, glm::qualifier Q>
 struct plain_value<glm::vec<N, V, Q>> : std::true_type {};
 
 // How long an object pushed by pointer lives. The token returned for an object is checked before every use
-// from Lua; an empty token (the default, or an object no shared pointer owns) means the engine guarantees the
-// object outlives every script that can see it. Types with weak_from_this are tracked by it; the engine
-// specialises this for objects owned elsewhere (a component in its object's map).
+// from Lua; an empty token means the engine guarantees the object outlives every script that can see it.
+// A type says how it is tracked in one of three ways, so no include can decide whether a handle is checked:
+// a free `life_token(const T&)` found by argument lookup beside the type (its owner knows best), else
+// weak_from_this, else the marker `using glue_unowned = void;` in the class; any other type is refused.
 template <class T>
 struct Lifetime {
     static std::weak_ptr<const void> token(const T& object) {
-        if constexpr (requires { object.weak_from_this(); }) {
+        if constexpr (requires { { life_token(object) } -> std::convertible_to<std::weak_ptr<const void>>; }) {
+            return life_token(object);
+        } else if constexpr (requires { object.weak_from_this(); }) {
             return object.weak_from_this();
         } else {
+            static_assert(requires { typename T::glue_unowned; },
+                "a type pushed by pointer needs life_token(const T&), weak_from_this or glue_unowned");
             return {};
         }
     }

@@ -16,6 +16,7 @@ using glue_test::run_ok;
 namespace {
 
 struct Item {
+    using glue_unowned = void; // lives longer than any state that sees it
     int id = 0;
 };
 

@@ -27,7 +27,23 @@ struct Tracked : std::enable_shared_from_this<Tracked> {
     const std::string& get_name() const { return name; }
 };
 
+} // namespace
+
+// Held by an owner of its own, as a component is held by its object's map: the owner says through a free
+// life_token beside the type, found by argument lookup wherever the type is pushed.
+namespace owned {
+struct Slot {
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    int value = 7;
+    int get_value() const { return value; }
+};
+std::weak_ptr<const void> life_token(const Slot& slot) { return slot.owner; }
+} // namespace owned
+
+namespace {
+
 void bind(glue::State& lua) {
+    lua.new_usertype<owned::Slot>("Slot").prop("value", &owned::Slot::get_value);
     lua.new_usertype<Thing>("Thing").func("hit", &Thing::hit).prop("hits", &Thing::get_hits);
     lua.new_usertype<Tracked>("Tracked").func("getName", &Tracked::get_name);
 }
@@ -71,6 +87,17 @@ TEST(GlueLifetime, ObjectsWithWeakFromThisAreTrackedWhenPushedByPointer) {
     Tracked onStack;
     lua.set("plain", &onStack);
     EXPECT_EQ(eval(lua, "plain:getName()"), "tracked");
+}
+
+TEST(GlueLifetime, ATypesOwnLifeTokenIsFoundBesideItWhenPushedByPointer) {
+    glue::State lua(glue::Lib::base);
+    bind(lua);
+    owned::Slot slot;
+    lua.set_function("slot", [&] { return &slot; });
+    run_ok(lua, "held = slot()");
+    EXPECT_EQ(eval(lua, "held.value"), "7");
+    slot.owner.reset();
+    EXPECT_NE(error_of(lua, "local v = held.value").find(kGone), std::string::npos);
 }
 
 TEST(GlueLifetime, AHandleFollowsTheTokenItWasGiven) {

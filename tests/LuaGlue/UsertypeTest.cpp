@@ -15,6 +15,7 @@ using glue_test::run_ok;
 namespace {
 
 struct Counter {
+    using glue_unowned = void; // lives longer than any state that sees it
     int value = 0;
     int add(int amount) { return value += amount; }
     int get() const { return value; }
@@ -28,6 +29,7 @@ int doubled(const Counter& counter) {
 
 // A three-level family like Component -> Collider -> BoxCollider, with a second base that moves the address.
 struct Part {
+    using glue_unowned = void; // lives longer than any state that sees it
     bool enabled = true;
     bool is_enabled() const { return enabled; }
     void set_enabled(bool on) { enabled = on; }
