@@ -3,6 +3,7 @@
 // over plain values, both in a Dear ImGui frame with no back end; each reports the vertices its frame drew. The engine runs (textures load), so the
 // sprite's texture is the one its name leads to, as in the editor.
 #include "BenchEngine.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
@@ -74,7 +75,7 @@ void BM_PropertiesFrame(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessImGui::frame("Properties", PANEL_POS, PANEL_SIZE, [&object] {
             open_headers(*object);
-            object->display_properties_menu();
+            display_properties_menu(*object);
         });
     }
     state.counters["vertices"] = ImGui::GetDrawData()->TotalVtxCount;

@@ -4,16 +4,9 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 
-#include <imgui.h>
-
-#include <array>
-#include <cstring>
-
 namespace {
 
 const bool s_registered = register_component<SoundEmitter>("SoundEmitter");
-
-const std::string EVENT_PREFIX = "event:/";
 
 } // namespace
 
@@ -202,64 +195,3 @@ bool SoundEmitter::rename_event(const std::string& from, const std::string& to) 
     return true;
 }
 
-void SoundEmitter::display_properties_menu() {
-    ImGui::Checkbox("Auto Stop Events", &m_autoStop);
-    if (ImGui::CollapsingHeader("Sound Events")) {
-        ImGui::TextUnformatted("GameEvent:SoundEvent");
-        std::string renameFrom;
-        std::string renameTo;
-        for (const auto& [name, path] : m_events) {
-            _display_event_row(name, renameFrom, renameTo);
-            if (!renameFrom.empty() || !renameTo.empty()) {
-                break;   // the map changes; the other rows are drawn from the next frame on
-            }
-        }
-        if (renameFrom != renameTo) {
-            if (rename_event(renameFrom, renameTo)) {
-                m_renameRefused.clear();
-            } else {
-                m_renameRefused = renameTo;
-            }
-        }
-        if (!m_renameRefused.empty()) {
-            ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.0f, 1.0f), "\"%s\" names another entry already",
-                               m_renameRefused.c_str());
-        }
-    }
-    if (ImGui::Button("Create New Sound Event") && !m_events.count("")) {
-        m_events[""] = "";
-    }
-}
-
-void SoundEmitter::_display_event_row(const std::string& name, std::string& renameFrom, std::string& renameTo) {
-    std::string& path = m_events[name];
-    ImGui::PushID(name.c_str());
-    std::array<char, 256> nameBuffer{};
-    std::strncpy(nameBuffer.data(), name.c_str(), nameBuffer.size() - 1);
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize(nameBuffer.data()).x + 20.0f);
-    const bool nameEdited = ImGui::InputText("##name", nameBuffer.data(), nameBuffer.size());
-    ImGui::SameLine();
-    ImGui::TextUnformatted(":");
-    ImGui::SameLine();
-    std::array<char, 256> pathBuffer{};
-    std::strncpy(pathBuffer.data(), path.c_str(), pathBuffer.size() - 1);
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize(pathBuffer.data()).x + 20.0f);
-    if (ImGui::InputText("##path", pathBuffer.data(), pathBuffer.size())) {
-        path = pathBuffer.data();
-    }
-    if (ImGui::CollapsingHeader("Event Names")) {
-        for (const auto& [eventPath, instance] : AudioMgr::get_instance().get_events()) {
-            // Shown without "event:/"; a shorter path is shown whole.
-            const char* shown = eventPath.size() > EVENT_PREFIX.size() ? eventPath.c_str() + EVENT_PREFIX.size()
-                                                                        : eventPath.c_str();
-            if (ImGui::Selectable(shown)) {
-                path = eventPath;
-            }
-        }
-    }
-    ImGui::PopID();
-    if (nameEdited && name != nameBuffer.data()) {
-        renameFrom = name;
-        renameTo = nameBuffer.data();
-    }
-}

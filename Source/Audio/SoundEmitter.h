@@ -23,7 +23,6 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     // With auto-stop, every event the AudioMgr holds fades out, music too.
     void on_disable() override;
-    void display_properties_menu() override;
 
     // An unmapped name does nothing (false, 0) and adds nothing.
     void play_event(const std::string& name);
@@ -59,9 +58,9 @@ private:
     // The parameter's id through the instance's description; false at the first failed step.
     struct Lookup;
     bool _find_parameter(const std::string& name, const std::string& parameter, Lookup& lookup);
-    void _display_event_row(const std::string& name, std::string& renameFrom, std::string& renameTo);
 
     bool m_autoStop = false;
     EventMap m_events;
-    std::string m_renameRefused;   // the panel's note on a name that was taken
+    std::string m_renameRefused;   // the editor panel's note on a name that was taken, kept per emitter
+    friend void display_properties_menu(SoundEmitter& emitter);
 };

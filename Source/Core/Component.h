@@ -3,7 +3,6 @@
 // owner, not initialised and not enabled.
 #pragma once
 
-#include "Core/iEditable.h"
 #include "Core/iSerializable.h"
 
 #include <climits>
@@ -16,13 +15,13 @@ namespace glue {
 class State;
 }
 
-class Component : public iSerializable, public iEditable {
+class Component : public iSerializable {
 public:
     static constexpr int NO_DRAW_ORDER = INT_MAX;   // takes no part in that draw pass
 
     Component() = default;
     // The header fields are never copied: a copy belongs to nobody yet.
-    Component(const Component&) : iSerializable(), iEditable() {}
+    Component(const Component&) : iSerializable() {}
     Component& operator=(const Component&) { return *this; }
     ~Component() override = default;
 

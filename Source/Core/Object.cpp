@@ -21,7 +21,7 @@ bool object_has_component_group(const Object& object, int groupId) {
 Object::Object(std::string name, bool isArchetype) : m_name(std::move(name)), m_isArchetype(isArchetype) {}
 
 Object::Object(const Object& other)
-    : iSerializable(), iEditable(), IKillable(), std::enable_shared_from_this<Object>(),
+    : iSerializable(), IKillable(), std::enable_shared_from_this<Object>(),
       m_name(other.m_name) {
     m_archetype = other.m_isArchetype ? const_cast<Object*>(&other) : other.m_archetype;
     for (const auto& [id, component] : other.m_components) {

@@ -7,7 +7,6 @@
 #include "Core/Component.h"
 #include "Core/ComponentTemplates.h"
 #include "Core/IKillable.h"
-#include "Core/iEditable.h"
 #include "Core/iSerializable.h"
 
 #include <map>
@@ -22,10 +21,7 @@ namespace glue {
 class State;
 }
 
-class Object : public iSerializable,
-               public iEditable,
-               public IKillable,
-               public std::enable_shared_from_this<Object> {
+class Object : public iSerializable, public IKillable, public std::enable_shared_from_this<Object> {
 public:
     using ComponentMap = std::map<int, std::shared_ptr<Component>>; // by type id
     using DrawOrderMap = std::multimap<int, Component*>;            // by draw order, then insertion
@@ -41,8 +37,6 @@ public:
     // JSON form: "Name" and one member per component, named by the component's registered name.
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
-    // The editor's panel of the object (Properties window): name, archetype, components, deletion.
-    void display_properties_menu() override;
 
     // Components. Lookups of an absent component return null.
     bool add_component(bool enable, std::shared_ptr<Component> component); // false: dependencies missing

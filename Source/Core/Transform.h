@@ -26,8 +26,6 @@ public:
 
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
-    // The editor's panel: translation, scale, rotation in degrees and the shear, each one undoable edit.
-    void display_properties_menu() override;
     void shutdown() override;
 
     const glm::mat4& get_matrix() const; // world matrix, recomputed when dirty

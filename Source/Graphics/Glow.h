@@ -22,8 +22,6 @@ public:
     void on_enable() override;
     // Advances the pulse by the space's scaled frame time.
     void update() override;
-    // The editor panel: every setting, each edit one undoable command.
-    void display_properties_menu() override;
 
     bool is_glow_enabled() const { return m_glowEnabled; }
     void set_glow_enabled(bool enabled) { m_glowEnabled = enabled; }

@@ -38,7 +38,6 @@ public:
     int get_post_draw_order() const override { return 100; }
     // The composite; nothing while the fade time is 0 or below.
     void post_draw() override;
-    void display_properties_menu() override;
 
     // Stops any decrease. 0 or below ends the trail (cleared) and hands the drawing back to the BufferDraw;
     // the value is kept as given, so a file saves back unchanged. A value that is not finite is refused.

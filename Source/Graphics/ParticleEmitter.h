@@ -64,8 +64,8 @@ public:
     // Moves and ages the particles, then emits continuously, then serves the bursts.
     void update() override;
     void draw() override;
-    // The editor panel.
-    void display_properties_menu() override;
+    // The editor's panel: the texture name, edited in place.
+    friend void display_properties_menu(ParticleEmitter& emitter);
 
     // Each channel quantised to 1/255, truncating toward zero.
     void set_color(const glm::vec4& color);

@@ -4,12 +4,9 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
-#include "Editor/Panels/InputTextProperty.h"
-#include "Editor/Panels/LiveEdit.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/SkeletonData.h"
 
-#include <imgui.h>
 
 #include <cmath>
 
@@ -299,29 +296,4 @@ void Skeleton::_on_animation_event(Rig::spAnimationState* state, Rig::spEventTyp
         self->m_animationEnd.dispatch(entry->animation->name);
     }
     self->m_events.dispatch(state, type, entry, event);
-}
-
-void Skeleton::display_properties_menu() {
-    static LiveEdit<Skeleton, std::string> s_name;
-    std::string name = m_skeletonName;
-    const bool nameChanged = ImGui::InputText("Skeleton Name", &name);
-    // Typing only shows the name; leaving the field loads it, as one undoable edit.
-    s_name.update(this, &Skeleton::set_skeleton_data_name, &Skeleton::get_skeleton_name, &Skeleton::set_skeleton_name,
-                  name, nameChanged, ImGui::IsItemDeactivatedAfterEdit(), "Set Skeleton Data Name");
-    input_text_property("Start Animation", "Set Start Animation", this, &Skeleton::get_start_animation,
-                        &Skeleton::set_start_animation);
-    static LiveEdit<Skeleton, float> s_speed;
-    float speed = m_animationSpeed;
-    const bool speedChanged = ImGui::InputFloat("Animation Speed", &speed, 0.0f, 0.0f, "%.3f");
-    s_speed.update(this, &Skeleton::set_animation_speed, &Skeleton::get_animation_speed, speed, speedChanged,
-                   ImGui::IsItemDeactivatedAfterEdit(), "Set Animation Speed");
-    static LiveEdit<Skeleton, bool> s_flipX;
-    bool flipX = m_flipX;
-    const bool flipXChanged = ImGui::Checkbox("Flip X", &flipX);
-    s_flipX.update(this, &Skeleton::flip_x, &Skeleton::get_flip_x, flipX, flipXChanged, flipXChanged, "Set Flip X");
-    ImGui::SameLine();
-    static LiveEdit<Skeleton, bool> s_flipY;
-    bool flipY = m_flipY;
-    const bool flipYChanged = ImGui::Checkbox("Flip Y", &flipY);
-    s_flipY.update(this, &Skeleton::flip_y, &Skeleton::get_flip_y, flipY, flipYChanged, flipYChanged, "Set Flip Y");
 }

@@ -59,7 +59,6 @@ public:
     void on_enable() override;
     void update() override;
     void draw() override;
-    void display_properties_menu() override;
 
     // Stores the name and loads the data; a name that does not load keeps what was there.
     void set_skeleton_data_name(const std::string& name);

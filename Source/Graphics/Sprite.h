@@ -32,8 +32,8 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void init() override;
     void draw() override;
-    // The editor panel: the texture by name or from the folder, then the repeat, colour and switches.
-    void display_properties_menu() override;
+    // The editor's panel: the texture name, edited in place.
+    friend void display_properties_menu(Sprite& sprite);
 
     // An empty name clears the texture and keeps the name; otherwise the texture manager's texture of it.
     void set_texture(const std::string& name);

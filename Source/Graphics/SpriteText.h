@@ -26,8 +26,6 @@ public:
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void draw() override;
-    // Colour, text and font name, each recorded for undo when its widget is left.
-    void display_properties_menu() override;
 
     void set_text(const std::string& text) { m_text = text; }
     std::string get_text() const { return m_text; }

@@ -96,8 +96,8 @@ public:
     // matrix cannot be inverted (a 0 scale), or the cell lies beyond the integers.
     std::optional<glm::ivec2> world_to_tile(const glm::vec3& point) const;
 
-    // The editor panel: grid and sheet sizes, undoable; the sheet's name, edited in place.
-    void display_properties_menu() override;
+    // The editor's panel: the sheet's name, edited in place.
+    friend void display_properties_menu(Tilemap& map);
 
     const std::vector<std::shared_ptr<Object>>& get_collider_objects() const { return m_colliderObjects; }
     // Discards every box and builds them anew from the grid and the Transform: none without a Transform or

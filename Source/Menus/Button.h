@@ -41,7 +41,8 @@ public:
     void on_enable() override;
     void on_disable() override;
     void update() override;
-    void display_properties_menu() override;
+    // The editor's panel: the texture names, edited in place.
+    friend void display_properties_menu(Button& button);
 
     bool is_mouse_over() const;
 

@@ -19,7 +19,8 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void link() override;
     void update() override;
-    void display_properties_menu() override;
+    // The editor's panel: the texture names, edited in place.
+    friend void display_properties_menu(Checkbox& checkbox);
 
     bool is_mouse_over() const;
     bool is_checked() const { return m_checked; }

@@ -25,7 +25,6 @@ public:
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void update() override;
-    void display_properties_menu() override;
 
     void set_display_name(const std::string& name) { m_displayName = name; }
     std::string get_display_name() const { return m_displayName; }

@@ -30,7 +30,8 @@ public:
     void link() override;
     void update() override;
     void draw() override;
-    void display_properties_menu() override;
+    // The editor's panel: the value and the texture names, edited in place.
+    friend void display_properties_menu(Slider& slider);
 
     // The cursor in the slider's rectangle or in the knob's.
     bool is_mouse_over() const;

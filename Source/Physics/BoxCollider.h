@@ -10,8 +10,6 @@ class State;
 
 class BoxCollider : public BaseComponentChild<BoxCollider, Collider> {
 public:
-    // The shared collider fields, then the size and the offset.
-    void display_properties_menu() override;
     ColliderShape get_shape() const override { return ColliderShape::BOX; }
     // Its bounds; turned, the circle around them.
     Aabb get_reach(const Aabb& bounds) const override;

@@ -12,8 +12,6 @@ class State;
 class CircleCollider : public BaseComponentChild<CircleCollider, Collider> {
 public:
     void debug_draw() const override;
-    // The shared collider fields, then the radius and the offset.
-    void display_properties_menu() override;
     ColliderShape get_shape() const override { return ColliderShape::CIRCLE; }
     // The square around the circle: its radius on both axes.
     Aabb get_bounds() const override;

@@ -43,8 +43,6 @@ public:
     void draw() override;
     // Queues this collider's outline for the debug view.
     virtual void debug_draw() const;
-    // The editor panel's part every shape shows first: the ghost and one-way flags and the layer.
-    void display_properties_menu() override;
 
     virtual ColliderShape get_shape() const { return ColliderShape::NONE; }
     // The world-space box that stands for the shape in the quadtree, grounding probes and outlines.
@@ -92,16 +90,8 @@ public:
     // Binds the Lua usertype "Collider" (its binder is in the Lua binder list).
     static void register_types(glue::State& lua);
 
-protected:
-    // The shapes' panel fields: the first `count` values of the scale, or the offset. Each change is one plain
-    // value command; the outline is drawn while the field is held.
-    void _display_scale_field(const char* label, int count, const char* undoName);
-    void _display_offset_field(const char* undoName);
-
 private:
     friend class CollisionWorld;
-
-    void _display_vector_field(const char* label, glm::vec2& field, int count, const char* undoName);
 
     std::string _owner_name() const;
     // For the world: store a contact and announce it.

@@ -31,8 +31,6 @@ public:
 
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
-    // The editor's panel: mass, the three switches and the own friction, each one undoable edit.
-    void display_properties_menu() override;
     void link() override;
     void on_enable() override;
     void update() override;

@@ -40,9 +40,6 @@ public:
     void update() override;
     void on_disable() override;
     void shutdown() override;
-    // The editor panel: each attached script's properties (undoable edits, carried to an archetype's instances
-    // that still hold the old value), its remove button, and the script files that can be attached.
-    void display_properties_menu() override;
 
     // Runs the script in this state; attaches it when asked and it defined its table. "N.lua" names N.
     void load_script(const std::string& name, bool attach);
@@ -65,6 +62,8 @@ public:
                                 std::optional<glue::Table> table = std::nullopt);
     // The state has a global table of that name; otherwise an ERROR line.
     bool _is_valid_table(const std::string& name) const;
+    // The same without the ERROR line: the table, or nothing.
+    std::optional<glue::Table> _script_table(const std::string& name) const;
 
     // A script's variables; setters do nothing and getters give false, 0 or "" when it is not attached.
     void _set_bool(const std::string& script, const std::string& variable, bool value);
@@ -112,11 +111,6 @@ private:
         int m_depth = 0;                // dispatches running now, nested ones included
     };
 
-    std::optional<glue::Table> _script_table(const std::string& name) const; // quiet
-    void _display_properties(const std::string& script);
-    void _display_property_row(const std::string& script, const std::string& label, const std::string& variable,
-                               const glue::Value& value);
-    void _display_script_files();
     void _create_state();
     void _close_state();
     void _register_events();

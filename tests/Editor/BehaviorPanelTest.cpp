@@ -2,6 +2,7 @@
 // archetype's instances that still hold the old value, rows with equal or empty labels stay apart, and a
 // script is removed by its button and attached again from the searched file list.
 #include "Core/Object.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 #include "Scripting/Behavior.h"
@@ -44,7 +45,7 @@ protected:
             ImGui::GetStateStorage()->SetInt(ImGui::GetID(m_behavior->get_scripts().begin()->first.c_str()), 1);
             ImGui::PopID();
         }
-        m_behavior->display_properties_menu();
+        display_properties_menu(*m_behavior);
         ImGui::End();
         m_frame.next_frame();
     }

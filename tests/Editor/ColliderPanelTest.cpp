@@ -5,6 +5,7 @@
 #include "Core/ComponentRegistry.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 #include "Physics/BoxCollider.h"
@@ -48,7 +49,7 @@ protected:
             ImGui::GetStateStorage()->SetInt(ImGui::GetID(get_type_name(typeId).c_str()), 1);
             ImGui::PopID();
         }
-        m_archetype->display_properties_menu();
+        display_properties_menu(*m_archetype);
         ImGui::End();
         m_frame.next_frame();
     }

@@ -1,6 +1,7 @@
 // Glow's panel in a headless Dear ImGui frame: drawing it records nothing; a click on its first check box
 // records one undoable "Set Glow Enabled".
 #include "EditorFixture.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "ImGuiFrame.h"
 
 #include "Core/Object.h"
@@ -18,7 +19,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 400.0f));
         ImGui::Begin("Glow", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
-        m_glow->display_properties_menu();
+        display_properties_menu(*m_glow);
         ImGui::End();
     }
 

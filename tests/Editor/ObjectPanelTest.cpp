@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "EditorFixture.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"
@@ -26,7 +27,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(300.0f, 400.0f));
         ImGui::Begin("Properties");
-        object.display_properties_menu();
+        display_properties_menu(object);
         ImGui::End();
     }
     static void click(ImGuiFrame& frame, Object& object, float x, float y) {

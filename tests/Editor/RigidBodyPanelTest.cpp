@@ -2,6 +2,7 @@
 // archetype and the instances that still hold its old value.
 #include "Core/Object.h"
 #include "Core/Transform.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 #include "Physics/RigidBody.h"
@@ -17,7 +18,7 @@ void draw(RigidBody& body) {
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(300.0f, 400.0f));
     ImGui::Begin("Properties");
-    body.display_properties_menu();
+    display_properties_menu(body);
     ImGui::End();
 }
 

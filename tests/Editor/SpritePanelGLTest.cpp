@@ -4,6 +4,7 @@
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/Commands/CommandHistory.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Graphics/GLTestContext.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"
@@ -54,7 +55,7 @@ protected:
         ImGui::SetNextWindowSize(ImVec2(400.0f, 400.0f));
         ImGui::Begin("Properties");
         ImGui::GetStateStorage()->SetInt(ImGui::GetID("Textures"), 1);
-        m_sprite->display_properties_menu();
+        display_properties_menu(*m_sprite);
         ImGui::End();
         m_frame.next_frame();
     }

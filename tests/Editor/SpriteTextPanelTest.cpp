@@ -1,6 +1,7 @@
 // The text component's panel driven through a Dear ImGui frame: typing into a text field shows at once and
 // leaving it records one undoable edit, each field with its own old value.
 #include "EditorFixture.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "ImGuiFrame.h"
 
 #include "Core/Object.h"
@@ -28,7 +29,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 400));
         ImGui::Begin("Properties");
-        m_text->display_properties_menu();
+        display_properties_menu(*m_text);
         // The last row is "Font Name"; "Text" is the row above it. Clicks land right of the text, at its end.
         const ImVec2 last = ImGui::GetItemRectMin();
         m_fontNameRow = ImVec2(last.x + 300, last.y + ImGui::GetFrameHeight() * 0.5f);

@@ -2,6 +2,7 @@
 // shows at once and becomes one undoable edit when the field is left; a new grid size leaves the boxes alone;
 // the sheet's name is edited in place, with nothing to undo.
 #include "EditorFixture.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "ImGuiFrame.h"
 
 #include "Core/Object.h"
@@ -32,7 +33,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 400));
         ImGui::Begin("Properties");
-        m_map->display_properties_menu();
+        display_properties_menu(*m_map);
         const ImVec2 last = ImGui::GetItemRectMin();
         const float row = ImGui::GetFrameHeightWithSpacing();
         m_sheetSizeRow = ImVec2(last.x + 20, last.y + ImGui::GetFrameHeight() * 0.5f);

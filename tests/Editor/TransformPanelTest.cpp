@@ -2,6 +2,7 @@
 // edit is undone and redone, and a typed value that reads as infinity is refused.
 #include "Core/Object.h"
 #include "Core/Transform.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 
@@ -18,7 +19,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(300.0f, 400.0f));
         ImGui::Begin("Properties");
-        transform.display_properties_menu();
+        display_properties_menu(transform);
         ImGui::End();
     }
     static void click(ImGuiFrame& frame, Transform& transform, float x, float y) {

@@ -7,6 +7,7 @@
 #include "Core/Log.h"
 #include "Editor/Panels/InputTextProperty.h"
 #include "Editor/Panels/PropertyFields.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Editor/Panels/TexturePicker.h"
 #include "Scripting/LuaEnvironment.h"
 
@@ -58,70 +59,27 @@ std::vector<std::pair<std::string, std::string>> property_rows(const glue::Table
     return rows;
 }
 
-} // namespace
-
-void Behavior::display_properties_menu() {
-    ImGui::Indent(6.0f);
-    // 1. The scripts; one marked for removal is drawn no further this frame and removed after the list.
-    std::string removed;
-    int index = 0;
-    for (const auto& [script, base] : m_scripts) {
-        ImGui::PushID(index++);
-        if (remove_button()) {
-            removed = script;
-        } else {
-            ImGui::SameLine();
-            if (ImGui::CollapsingHeader(script.c_str())) {
-                _display_properties(script);
-            }
-        }
-        ImGui::PopID();
-    }
-    // 2. Removing rebuilds the state, so it waits until nothing of the list is in use.
-    if (!removed.empty()) {
-        _unload_script(removed);
-    }
-    // 3. Attaching.
-    if (ImGui::CollapsingHeader("Scripts")) {
-        _display_script_files();
-    }
-    ImGui::Unindent(6.0f);
-}
-
-void Behavior::_display_properties(const std::string& script) {
-    const std::optional<glue::Table> table = _script_table(script);
-    if (!table) {
-        LOG_ERROR("Attempted to access bad table index '", script, "'. Aborting.");
-        return;
-    }
-    ImGui::BeginChild("Behavior Properties", ImVec2(0.0f, 110.0f), true);
-    for (const auto& [label, variable] : property_rows(*table)) {
-        _display_property_row(script, label, variable, table->get(variable));
-    }
-    ImGui::EndChild();
-}
-
-void Behavior::_display_property_row(const std::string& script, const std::string& label,
-                                     const std::string& variable, const glue::Value& value) {
+void property_row(Behavior& behavior, const std::string& script, const std::string& label,
+                  const std::string& variable, const glue::Value& value) {
     const std::string id = label + "##" + variable;
     const std::string undoName = "Edit " + label;
     switch (value.type()) {
     case glue::Type::boolean:
         check_box_property(
-            id.c_str(), undoName, this,
+            id.c_str(), undoName, &behavior,
             [script, variable](const Behavior* behavior) { return behavior->_get_bool(script, variable); },
             [script, variable](Behavior* behavior, bool on) { behavior->_set_bool(script, variable, on); });
         break;
     case glue::Type::number:
         live_property<Behavior, double>(
-            id.c_str(), undoName, this,
+            id.c_str(), undoName, &behavior,
             [script, variable](const Behavior* behavior) { return behavior->_get_number(script, variable); },
             [script, variable](Behavior* behavior, double number) { behavior->_set_number(script, variable, number); },
             [&id](double& number) { return input_finite(id.c_str(), &number, "%.6f"); });
         break;
     case glue::Type::string:
         input_text_property(
-            id.c_str(), undoName, this,
+            id.c_str(), undoName, &behavior,
             [script, variable](const Behavior* behavior) { return behavior->_get_string(script, variable); },
             [script, variable](Behavior* behavior, const std::string& text) {
                 behavior->_set_string(script, variable, text);
@@ -136,19 +94,62 @@ void Behavior::_display_property_row(const std::string& script, const std::strin
     }
 }
 
-void Behavior::_display_script_files() {
+void script_properties(Behavior& behavior, const std::string& script) {
+    const std::optional<glue::Table> table = behavior._script_table(script);
+    if (!table) {
+        LOG_ERROR("Attempted to access bad table index '", script, "'. Aborting.");
+        return;
+    }
+    ImGui::BeginChild("Behavior Properties", ImVec2(0.0f, 110.0f), true);
+    for (const auto& [label, variable] : property_rows(*table)) {
+        property_row(behavior, script, label, variable, table->get(variable));
+    }
+    ImGui::EndChild();
+}
+
+void script_files(Behavior& behavior) {
     ImGui::InputText("Search", &s_search);
     ImGui::BeginChild("Script Files", ImVec2(0.0f, 120.0f), true);
     for (const std::string& name : file_choices(LuaEnvironment::get_script_folder(), SCRIPT_EXTENSION, s_search)) {
         // Attached scripts, and any other name the state already holds, are not offered.
-        if (m_lua && !m_lua->get(name.c_str()).is_nil()) {
+        if (behavior.get_state() && !behavior.get_state()->get(name.c_str()).is_nil()) {
             continue;
         }
         if (ImGui::Selectable(name.c_str())) {
-            load_script(name + SCRIPT_EXTENSION, true);
+            behavior.load_script(name + SCRIPT_EXTENSION, true);
         }
     }
     ImGui::EndChild();
     ImGui::Separator();
     ImGui::NewLine();
+}
+
+} // namespace
+
+void display_properties_menu(Behavior& behavior) {
+    ImGui::Indent(6.0f);
+    // 1. The scripts; one marked for removal is drawn no further this frame and removed after the list.
+    std::string removed;
+    int index = 0;
+    for (const auto& [script, base] : behavior.get_scripts()) {
+        ImGui::PushID(index++);
+        if (remove_button()) {
+            removed = script;
+        } else {
+            ImGui::SameLine();
+            if (ImGui::CollapsingHeader(script.c_str())) {
+                script_properties(behavior, script);
+            }
+        }
+        ImGui::PopID();
+    }
+    // 2. Removing rebuilds the state, so it waits until nothing of the list is in use.
+    if (!removed.empty()) {
+        behavior._unload_script(removed);
+    }
+    // 3. Attaching.
+    if (ImGui::CollapsingHeader("Scripts")) {
+        script_files(behavior);
+    }
+    ImGui::Unindent(6.0f);
 }

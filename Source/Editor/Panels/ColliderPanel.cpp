@@ -7,51 +7,59 @@
 #include "Physics/Collider.h"
 
 #include "Editor/Commands/CommandHistory.h"
+#include "Editor/Commands/SetAnyFunctionCommand.h"
 #include "Editor/Panels/PropertyFields.h"
-#include "Editor/Commands/SetCommand.h"
+#include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
-const char* const FLOAT_FORMAT = "%.3f";
-}
 
-void Collider::display_properties_menu() {
-    check_box_property("Ghost", "Set Collider Ghost", this, &Collider::is_ghost, &Collider::set_ghost);
-    check_box_property("OneWay", "Set One Way", this, &Collider::is_one_way, &Collider::set_one_way);
-    live_property<Collider, int>("Layer", "Collision Layer", this, &Collider::get_collision_layer,
+const char* const FLOAT_FORMAT = "%.3f";
+
+// What every shape shows first: the ghost and one-way flags and the layer.
+void shared_fields(Collider& collider) {
+    check_box_property("Ghost", "Set Collider Ghost", &collider, &Collider::is_ghost, &Collider::set_ghost);
+    check_box_property("OneWay", "Set One Way", &collider, &Collider::is_one_way, &Collider::set_one_way);
+    live_property<Collider, int>("Layer", "Collision Layer", &collider, &Collider::get_collision_layer,
                                  &Collider::set_collision_layer, [](int& layer) {
                                      return ImGui::InputInt("Layer", &layer, 1, 100);
                                  });
 }
 
-void Collider::_display_scale_field(const char* label, int count, const char* undoName) {
-    _display_vector_field(label, m_scale, count, undoName);
-}
-
-void Collider::_display_offset_field(const char* undoName) { _display_vector_field("Offset", m_offset, 2, undoName); }
-
-void Collider::_display_vector_field(const char* label, glm::vec2& field, int count, const char* undoName) {
-    glm::vec2 value = field;
+// The first `count` values of the scale or the offset; each change is one command.
+template <class G, class S>
+void vector_field(Collider& collider, const char* label, int count, const G& getter, const S& setter,
+                  const char* undoName) {
+    const glm::vec2 old = std::invoke(getter, collider);
+    glm::vec2 value = old;
     if (input_finite(label, &value.x, count, FLOAT_FORMAT)) {
-        CommandHistory::get_instance().push(std::make_shared<SetCommand<glm::vec2>>(this, &field, value), undoName);
+        CommandHistory::get_instance().push(
+            std::make_shared<SetAnyFunctionCommand<Collider, glm::vec2, S>>(setter, &collider, value, old), undoName);
     }
     if (ImGui::IsItemActive()) {
-        debug_draw();
+        collider.debug_draw();
     }
 }
 
-void BoxCollider::display_properties_menu() {
-    Collider::display_properties_menu();
-    _display_scale_field("Size", 2, "Set BoxCollider Size");
-    _display_offset_field("Set BoxCollider Offset");
+void offset_field(Collider& collider, const char* undoName) {
+    vector_field(collider, "Offset", 2, &Collider::get_offset, &Collider::set_offset, undoName);
 }
 
-void CircleCollider::display_properties_menu() {
-    Collider::display_properties_menu();
+} // namespace
+
+void display_properties_menu(BoxCollider& collider) {
+    shared_fields(collider);
+    vector_field(collider, "Size", 2, &Collider::get_scale, &Collider::set_scale, "Set BoxCollider Size");
+    offset_field(collider, "Set BoxCollider Offset");
+}
+
+void display_properties_menu(CircleCollider& collider) {
+    shared_fields(collider);
     // The radius is the scale's x; its command keeps the y.
-    _display_scale_field("Radius", 1, "Set CircleCollider Size");
-    _display_offset_field("Set CircleCollider Offset");
+    vector_field(collider, "Radius", 1, &Collider::get_scale, &Collider::set_scale, "Set CircleCollider Size");
+    offset_field(collider, "Set CircleCollider Offset");
 }

@@ -3,6 +3,7 @@
 
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Commands/PropertyCommand.h"
+#include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
 
@@ -42,7 +43,7 @@ auto colour_field(const char* label) {
 
 } // namespace
 
-void Glow::display_properties_menu() {
+void display_properties_menu(Glow& glow) {
     static LiveEdit<Glow, float> s_radius;
     static LiveEdit<Glow, glm::vec2> s_offset;
     static LiveEdit<Glow, glm::vec4> s_color;
@@ -53,22 +54,22 @@ void Glow::display_properties_menu() {
     static LiveEdit<Glow, glm::vec2> s_particleOffset;
     static LiveEdit<Glow, glm::vec4> s_particleColor;
 
-    check_box(this, "Enabled", &Glow::set_glow_enabled, &Glow::is_glow_enabled, "Set Glow Enabled");
-    live_field(this, s_radius, &Glow::set_radius, &Glow::get_radius, "Set Glow Radius", float_field("Radius"));
-    live_field(this, s_offset, &Glow::set_offset, &Glow::get_offset, "Set Glow Offset", pair_field("Offset"));
-    live_field(this, s_color, &Glow::set_color, &Glow::get_color, "Set Glow Color", colour_field("Color"));
-    live_field(this, s_pulseTime, &Glow::set_pulse_time, &Glow::get_pulse_time, "Set Glow Pulse Time",
+    check_box(&glow, "Enabled", &Glow::set_glow_enabled, &Glow::is_glow_enabled, "Set Glow Enabled");
+    live_field(&glow, s_radius, &Glow::set_radius, &Glow::get_radius, "Set Glow Radius", float_field("Radius"));
+    live_field(&glow, s_offset, &Glow::set_offset, &Glow::get_offset, "Set Glow Offset", pair_field("Offset"));
+    live_field(&glow, s_color, &Glow::set_color, &Glow::get_color, "Set Glow Color", colour_field("Color"));
+    live_field(&glow, s_pulseTime, &Glow::set_pulse_time, &Glow::get_pulse_time, "Set Glow Pulse Time",
                float_field("Pulse Time"));
-    live_field(this, s_pulseRange, &Glow::set_pulse_range, &Glow::get_pulse_range, "Set Glow Pulse Range",
+    live_field(&glow, s_pulseRange, &Glow::set_pulse_range, &Glow::get_pulse_range, "Set Glow Pulse Range",
                float_field("Pulse Range"));
-    live_field(this, s_pulseStrength, &Glow::set_pulse_strength, &Glow::get_pulse_strength,
+    live_field(&glow, s_pulseStrength, &Glow::set_pulse_strength, &Glow::get_pulse_strength,
                "Set Glow Pulse Strength", float_field("Pulse Strength"));
-    check_box(this, "Particle Glow Enabled", &Glow::set_particle_glow_enabled, &Glow::is_particle_glow_enabled,
+    check_box(&glow, "Particle Glow Enabled", &Glow::set_particle_glow_enabled, &Glow::is_particle_glow_enabled,
               "Set Particle Glow Enabled");
-    live_field(this, s_particleRadius, &Glow::set_particle_radius, &Glow::get_particle_radius,
+    live_field(&glow, s_particleRadius, &Glow::set_particle_radius, &Glow::get_particle_radius,
                "Set Particle Glow Radius", float_field("Particle Glow Radius"));
-    live_field(this, s_particleOffset, &Glow::set_particle_offset, &Glow::get_particle_offset,
+    live_field(&glow, s_particleOffset, &Glow::set_particle_offset, &Glow::get_particle_offset,
                "Set Particle Glow Offset", pair_field("Particle Glow Offset"));
-    live_field(this, s_particleColor, &Glow::set_particle_color, &Glow::get_particle_color,
+    live_field(&glow, s_particleColor, &Glow::set_particle_color, &Glow::get_particle_color,
                "Set Particle Glow Color", colour_field("Particle Glow Color"));
 }

@@ -16,6 +16,7 @@
 #include "Editor/LevelEditor.h"
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/PropertyFields.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Editor/Commands/RemoveComponentCommand.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
@@ -109,7 +110,7 @@ int component_list(const Object& object) {
         }
         ImGui::SameLine();
         if (ImGui::CollapsingHeader(get_type_name(typeId).c_str())) {
-            component->display_properties_menu();
+            display_properties_menu(*component);
         }
         ImGui::PopID();
     }
@@ -194,15 +195,16 @@ void add_component_section(const std::shared_ptr<Object>& object) {
 
 } // namespace
 
-void Object::display_properties_menu() {
-    const std::shared_ptr<Object> self = find_self(*this);
+void display_properties_menu(Object& object) {
+    const std::shared_ptr<Object> self = find_self(object);
     if (!self) {
         return;
     }
     // 1. Name and archetype.
     name_field(*self);
-    ImGui::TextUnformatted(("Archetype: " + std::string(m_archetype ? m_archetype->get_name() : "")).c_str());
-    if (!m_isArchetype && !m_archetype && ImGui::Button("Create Archetype")) {
+    const Object* archetype = self->get_archetype();
+    ImGui::TextUnformatted(("Archetype: " + std::string(archetype ? archetype->get_name() : "")).c_str());
+    if (!self->is_archetype() && !archetype && ImGui::Button("Create Archetype")) {
         create_archetype(self);
     }
     // 2. The components' panels; a marked one is removed after the list.

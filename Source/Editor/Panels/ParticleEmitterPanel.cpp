@@ -7,6 +7,7 @@
 #include "Editor/Commands/PropertyCommand.h"
 #include "Editor/Commands/SetCommand.h"
 #include "Editor/Panels/TexturePicker.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 
@@ -57,71 +58,77 @@ void check_box(ParticleEmitter* emitter, const char* label, F setter, G getter, 
 
 } // namespace
 
-void ParticleEmitter::display_properties_menu() {
+void display_properties_menu(ParticleEmitter& emitter) {
     // 1. The texture: by name, or picked from the folder; fetched again whenever the name names another file.
-    ImGui::InputText("Texture", &m_textureName);
+    ImGui::InputText("Texture", &emitter.m_textureName);
     if (ImGui::CollapsingHeader("Textures")) {
-        if (const std::string chosen = texture_file_list("Particle Files", m_textureName); !chosen.empty()) {
-            m_textureName = chosen;
+        if (const std::string chosen = texture_file_list("Particle Files", emitter.m_textureName); !chosen.empty()) {
+            emitter.m_textureName = chosen;
         }
     }
-    const std::string path = "Assets/Textures/" + m_textureName + ".png";
-    if (!m_texture || m_texture->get_path() != path) {
-        m_texture = TextureMgr::get_instance().get_texture(path, TextureMgr::standard_params());
+    const std::string path = "Assets/Textures/" + emitter.m_textureName + ".png";
+    if (!emitter.m_texture || emitter.m_texture->get_path() != path) {
+        emitter.m_texture = TextureMgr::get_instance().get_texture(path, TextureMgr::standard_params());
     }
     // 2. Colour and switches.
     static LiveEdit<ParticleEmitter, glm::vec4> s_color;
-    glm::vec4 color = m_color;
+    glm::vec4 color = emitter.get_color();
     const bool changed = ImGui::ColorEdit4("Color", &color.x);
-    s_color.update(this, &ParticleEmitter::set_color, &ParticleEmitter::get_color, color, changed,
+    s_color.update(&emitter, &ParticleEmitter::set_color, &ParticleEmitter::get_color, color, changed,
                    ImGui::IsItemDeactivatedAfterEdit(), "Set ParticleEmitter Color");
-    check_box(this, "Use Texture", &ParticleEmitter::set_use_texture, &ParticleEmitter::get_use_texture,
+    check_box(&emitter, "Use Texture", &ParticleEmitter::set_use_texture, &ParticleEmitter::get_use_texture,
               "Set ParticleEmitter Use Texture");
     ImGui::SameLine();
-    check_box(this, "Use Color", &ParticleEmitter::set_use_color, &ParticleEmitter::get_use_color,
+    check_box(&emitter, "Use Color", &ParticleEmitter::set_use_color, &ParticleEmitter::get_use_color,
               "Set ParticleEmitter Use Color");
     // 3. A burst on Enter, shared by every emitter's panel.
     static float s_time = 0.0f;
     static std::string s_count;
     ImGui::InputFloat("Time", &s_time, 0.0f, 0.0f, FLOAT_FORMAT);
     if (ImGui::InputText("Emit Particles", &s_count, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        emit(parse_count(s_count), s_time);
+        emitter.emit(parse_count(s_count), s_time);
     }
     // 4. The settings.
     ImGui::Indent(20.0f);
     if (ImGui::CollapsingHeader("Emitter")) {
         ImGui::BeginChild("Emitter Variables", ImVec2(0.0f, 110.0f), true);
-        pair_setting(this, "Offset", m_offset, "Set ParticleEmitter Offset");
-        pair_setting(this, "Offset Variance", m_offsetVariance, "Set ParticleEmitter Offset Variance");
-        pair_setting(this, "Direction", m_emitDirection, "Set ParticleEmitter Emit Direction");
-        float_setting(this, "Direction Variance", m_emitDirectionVariance,
+        pair_setting(&emitter, "Offset", emitter.m_offset, "Set ParticleEmitter Offset");
+        pair_setting(&emitter, "Offset Variance", emitter.m_offsetVariance, "Set ParticleEmitter Offset Variance");
+        pair_setting(&emitter, "Direction", emitter.m_emitDirection, "Set ParticleEmitter Emit Direction");
+        float_setting(&emitter, "Direction Variance", emitter.m_emitDirectionVariance,
                       "Set ParticleEmitter Emit Direction Variance");
-        float_setting(this, "Rate", m_emitRate, "Set ParticleEmitter Emit Rate");
-        float_setting(this, "Rate Variance", m_emitRateVariance, "Set ParticleEmitter Emit Rate Variance");
+        float_setting(&emitter, "Rate", emitter.m_emitRate, "Set ParticleEmitter Emit Rate");
+        float_setting(&emitter, "Rate Variance", emitter.m_emitRateVariance, "Set ParticleEmitter Emit Rate Variance");
         ImGui::EndChild();
     }
     if (ImGui::CollapsingHeader("Particles")) {
         ImGui::BeginChild("Particle Variables", ImVec2(0.0f, 200.0f), true);
-        pair_setting(this, "Scale", m_particleScale, "Particle Emitter Particle Scale");
-        pair_setting(this, "Scale Variance", m_particleScaleVariance, "Particle Emitter Particle Scale Variance");
-        float_setting(this, "Speed", m_particleSpeed, "Particle Emitter Particle Speed");
-        float_setting(this, "Speed Variance", m_particleSpeedVariance, "Particle Emitter Particle Speed Variance");
-        float_setting(this, "Speed Decay", m_speedDecay, "Particle Emitter Particle Speed Decay");
-        float_setting(this, "Speed Decay Variace", m_speedDecayVariance,
+        pair_setting(&emitter, "Scale", emitter.m_particleScale, "Particle Emitter Particle Scale");
+        pair_setting(&emitter, "Scale Variance", emitter.m_particleScaleVariance,
+                     "Particle Emitter Particle Scale Variance");
+        float_setting(&emitter, "Speed", emitter.m_particleSpeed, "Particle Emitter Particle Speed");
+        float_setting(&emitter, "Speed Variance", emitter.m_particleSpeedVariance,
+                      "Particle Emitter Particle Speed Variance");
+        float_setting(&emitter, "Speed Decay", emitter.m_speedDecay, "Particle Emitter Particle Speed Decay");
+        float_setting(&emitter, "Speed Decay Variace", emitter.m_speedDecayVariance,
                       "Particle Emitter Particle Speed Decay Variance");
-        float_setting(this, "Angular Velocity", m_angularVelocity, "Particle Emitter Particle Angular Velocity");
-        float_setting(this, "Angular Velocity Variance", m_angularVelocityVariance,
+        float_setting(&emitter, "Angular Velocity", emitter.m_angularVelocity,
+                      "Particle Emitter Particle Angular Velocity");
+        float_setting(&emitter, "Angular Velocity Variance", emitter.m_angularVelocityVariance,
                       "Particle Emitter Particle Angular Velocity Variance");
-        float_setting(this, "Rotation Speed", m_rotationSpeed, "Particle Emitter Particle Rotation Speed");
-        float_setting(this, "Rotation Speed Variance", m_rotationSpeedVariance,
+        float_setting(&emitter, "Rotation Speed", emitter.m_rotationSpeed, "Particle Emitter Particle Rotation Speed");
+        float_setting(&emitter, "Rotation Speed Variance", emitter.m_rotationSpeedVariance,
                       "Particle Emitter Particle Rotation Speed Variance");
-        float_setting(this, "Lifetime", m_lifetime, "Particle Emitter Particle Lifetime");
-        float_setting(this, "Lifetime Variance", m_lifetimeVariance, "Particle Emitter Particle Lifetime Variance");
-        float_setting(this, "Fade In Duration", m_fadeInDuration, "Particle Emitter Particle Fade In Duration");
-        float_setting(this, "Fade In Duration Variance", m_fadeInVariance,
+        float_setting(&emitter, "Lifetime", emitter.m_lifetime, "Particle Emitter Particle Lifetime");
+        float_setting(&emitter, "Lifetime Variance", emitter.m_lifetimeVariance,
+                      "Particle Emitter Particle Lifetime Variance");
+        float_setting(&emitter, "Fade In Duration", emitter.m_fadeInDuration,
+                      "Particle Emitter Particle Fade In Duration");
+        float_setting(&emitter, "Fade In Duration Variance", emitter.m_fadeInVariance,
                       "Particle Emitter Particle Fade In Duration Variance");
-        float_setting(this, "Fade Out Duration", m_fadeOutDuration, "Particle Emitter Particle Fade Out Duration");
-        float_setting(this, "Fade Out Duration Variance", m_fadeOutVariance,
+        float_setting(&emitter, "Fade Out Duration", emitter.m_fadeOutDuration,
+                      "Particle Emitter Particle Fade Out Duration");
+        float_setting(&emitter, "Fade Out Duration Variance", emitter.m_fadeOutVariance,
                       "Particle Emitter Particle Fade Out Duration Variance");
         ImGui::EndChild();
     }

@@ -4,6 +4,7 @@
 #include "Physics/RigidBody.h"
 
 #include "Editor/Panels/PropertyFields.h"
+#include "Editor/Panels/PropertyPanels.h"
 
 namespace {
 
@@ -15,14 +16,14 @@ void number_field(RigidBody* body, const char* label, const G& getter, const S& 
 
 } // namespace
 
-void RigidBody::display_properties_menu() {
-    number_field(this, "Mass", &RigidBody::get_mass, &RigidBody::set_mass, "Set RigidBody Mass");
-    check_box_property("Apply Gravity", "Set RigidBody Apply Gravity", this, &RigidBody::is_using_gravity,
+void display_properties_menu(RigidBody& body) {
+    number_field(&body, "Mass", &RigidBody::get_mass, &RigidBody::set_mass, "Set RigidBody Mass");
+    check_box_property("Apply Gravity", "Set RigidBody Apply Gravity", &body, &RigidBody::is_using_gravity,
                        &RigidBody::set_using_gravity);
-    check_box_property("Apply Air Resistance", "Set RigidBody Apply Air Density", this,
+    check_box_property("Apply Air Resistance", "Set RigidBody Apply Air Density", &body,
                        &RigidBody::is_using_air_density, &RigidBody::set_using_air_density);
-    check_box_property("Use Global Friction", "Set RigidBody Use Global Friction", this,
+    check_box_property("Use Global Friction", "Set RigidBody Use Global Friction", &body,
                        &RigidBody::is_using_global_friction, &RigidBody::set_using_global_friction);
-    number_field(this, "Friction", &RigidBody::get_friction, &RigidBody::set_friction,
+    number_field(&body, "Friction", &RigidBody::get_friction, &RigidBody::set_friction,
                  "Set RigidBody Custom Friction");
 }

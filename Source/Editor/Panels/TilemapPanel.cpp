@@ -5,6 +5,7 @@
 
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/TexturePicker.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 
@@ -27,24 +28,24 @@ void int_pair_property(const char* label, const char* commandName, Tilemap* map,
 
 } // namespace
 
-void Tilemap::display_properties_menu() {
+void display_properties_menu(Tilemap& map) {
     static LiveEdit<Tilemap, glm::ivec2> s_size;
-    int_pair_property("Tilemap Size", "Set Tilemap Size", this, &Tilemap::get_size, &Tilemap::set_size, s_size);
-    ImGui::InputText("Spritesheet", &m_textureName);
+    int_pair_property("Tilemap Size", "Set Tilemap Size", &map, &Tilemap::get_size, &Tilemap::set_size, s_size);
+    ImGui::InputText("Spritesheet", &map.m_textureName);
     if (ImGui::CollapsingHeader("Textures")) {
-        if (const std::string chosen = texture_file_list("Sprite Files", m_textureName); !chosen.empty()) {
-            m_textureName = chosen;
+        if (const std::string chosen = texture_file_list("Sprite Files", map.m_textureName); !chosen.empty()) {
+            map.m_textureName = chosen;
         }
         ImGui::Separator();
         ImGui::NewLine();
     }
     // The texture follows the name; the manager finds a texture by its file's stem, so a name that already is
     // a path keeps its texture.
-    const std::string path = TEXTURE_FOLDER + m_textureName + ".png";
-    if (!m_texture || m_texture->get_path() != path) {
-        m_texture = TextureMgr::get_instance().get_texture(path, TextureMgr::standard_params());
+    const std::string path = TEXTURE_FOLDER + map.m_textureName + ".png";
+    if (!map.m_texture || map.m_texture->get_path() != path) {
+        map.m_texture = TextureMgr::get_instance().get_texture(path, TextureMgr::standard_params());
     }
     static LiveEdit<Tilemap, glm::ivec2> s_sheetSize;
-    int_pair_property("Spritesheet Size", "Set Spritesheet Size", this, &Tilemap::get_sheet_size,
+    int_pair_property("Spritesheet Size", "Set Spritesheet Size", &map, &Tilemap::get_sheet_size,
                       &Tilemap::set_sheet_size, s_sheetSize);
 }

@@ -8,6 +8,7 @@
 #include "Core/Space.h"
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/PropertyFields.h"
+#include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
 
@@ -32,35 +33,37 @@ void set_shear_factor(Transform* transform, float factor) { transform->set_shear
 
 } // namespace
 
-void Transform::display_properties_menu() {
+void display_properties_menu(Transform& transform) {
     static LiveEdit<Transform, glm::vec3> s_translation;
-    float translation[3] = {m_translation.x, m_translation.y, m_translation.z};
+    const glm::vec3& position = transform.get_position();
+    float translation[3] = {position.x, position.y, position.z};
     bool changed = input_finite("Translation", translation, 3, "%f");
-    s_translation.update(this, set_translation, &Transform::get_position,
+    s_translation.update(&transform, set_translation, &Transform::get_position,
                          glm::vec3(translation[0], translation[1], translation[2]), changed,
                          ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Translation");
 
     static LiveEdit<Transform, glm::vec2> s_scale;
-    float scale[2] = {m_scale.x, m_scale.y};
+    const glm::vec2& ownScale = transform.get_scale();
+    float scale[2] = {ownScale.x, ownScale.y};
     changed = input_finite("Scale", scale, 2, "%f");
-    s_scale.update(this, &Transform::set_scale, &Transform::get_scale, glm::vec2(scale[0], scale[1]), changed,
+    s_scale.update(&transform, &Transform::set_scale, &Transform::get_scale, glm::vec2(scale[0], scale[1]), changed,
                    ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Scale");
 
     static LiveEdit<Transform, float> s_rotation;
-    float degrees = get_rotation_degrees(this);
+    float degrees = get_rotation_degrees(&transform);
     changed = ImGui::SliderFloat("Rotation", &degrees, -180.0f, 180.0f, "%.0f deg");
-    s_rotation.update(this, set_rotation_degrees, get_rotation_degrees, degrees, changed,
+    s_rotation.update(&transform, set_rotation_degrees, get_rotation_degrees, degrees, changed,
                       ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Rotation");
 
     static LiveEdit<Transform, float> s_shearOffset;
-    float shearOffset = m_shearOffset;
+    float shearOffset = transform.get_shear_offset();
     changed = ImGui::SliderFloat("Shear Y", &shearOffset, -1.0f, 1.0f, "%.3f");
-    s_shearOffset.update(this, set_shear_offset, &Transform::get_shear_offset, shearOffset, changed,
+    s_shearOffset.update(&transform, set_shear_offset, &Transform::get_shear_offset, shearOffset, changed,
                          ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Shear Y");
 
     static LiveEdit<Transform, float> s_shearFactor;
-    float shearFactor = m_shearFactor;
+    float shearFactor = transform.get_shear_factor();
     changed = ImGui::SliderFloat("Shear Scale", &shearFactor, -1.0f, 1.0f, "%.3f");
-    s_shearFactor.update(this, set_shear_factor, &Transform::get_shear_factor, shearFactor, changed,
+    s_shearFactor.update(&transform, set_shear_factor, &Transform::get_shear_factor, shearFactor, changed,
                          ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Shear Scale");
 }

@@ -3,6 +3,7 @@
 #include "Editor/Panels/InputTextProperty.h"
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/TexturePicker.h"
+#include "Editor/Panels/PropertyPanels.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 #include "Menus/Button.h"
@@ -27,45 +28,45 @@ void input_int_property(const char* label, const char* commandName, C* target, c
 
 } // namespace
 
-void Button::display_properties_menu() {
-    input_text_property("Function Name", "Function Name", this, &Button::get_function_name,
+void display_properties_menu(Button& button) {
+    input_text_property("Function Name", "Function Name", &button, &Button::get_function_name,
                         &Button::set_function_name);
-    texture_picker("Normal Texture", m_normalTexture);
-    texture_picker("Hover Texture", m_hoveredTexture);
-    texture_picker("Clicked Texture", m_clickedTexture);
+    texture_picker("Normal Texture", button.m_normalTexture);
+    texture_picker("Hover Texture", button.m_hoveredTexture);
+    texture_picker("Clicked Texture", button.m_clickedTexture);
     static LiveEdit<Button, int> s_previous;
     static LiveEdit<Button, int> s_id;
     static LiveEdit<Button, int> s_next;
-    input_int_property("Previous Button ID", "Change Previous Button ID", this, &Button::get_previous_button_id,
+    input_int_property("Previous Button ID", "Change Previous Button ID", &button, &Button::get_previous_button_id,
                        &Button::set_previous_button_id, s_previous);
-    input_int_property("Button ID", "Change Button ID", this, &Button::get_button_id, &Button::set_button_id, s_id);
-    input_int_property("Next Button ID", "Change Next Button ID", this, &Button::get_next_button_id,
+    input_int_property("Button ID", "Change Button ID", &button, &Button::get_button_id, &Button::set_button_id, s_id);
+    input_int_property("Next Button ID", "Change Next Button ID", &button, &Button::get_next_button_id,
                        &Button::set_next_button_id, s_next);
 }
 
-void Checkbox::display_properties_menu() {
-    texture_picker("Checked Texture", m_checkedTexture);
-    texture_picker("Unchecked Texture", m_uncheckedTexture);
+void display_properties_menu(Checkbox& checkbox) {
+    texture_picker("Checked Texture", checkbox.m_checkedTexture);
+    texture_picker("Unchecked Texture", checkbox.m_uncheckedTexture);
 }
 
-void Slider::display_properties_menu() {
-    ImGui::InputScalar("Pos", ImGuiDataType_Float, &m_value, nullptr, nullptr, "%.3f",
+void display_properties_menu(Slider& slider) {
+    ImGui::InputScalar("Pos", ImGuiDataType_Float, &slider.m_value, nullptr, nullptr, "%.3f",
                        ImGuiInputTextFlags_CharsScientific);
     static LiveEdit<Slider, bool> s_drag;
-    bool drag = m_dragEnabled;
+    bool drag = slider.get_drag_enabled();
     const bool dragChanged = ImGui::Checkbox("Drag Enabled", &drag);
-    s_drag.update(this, &Slider::set_drag_enabled, &Slider::get_drag_enabled, drag, dragChanged,
+    s_drag.update(&slider, &Slider::set_drag_enabled, &Slider::get_drag_enabled, drag, dragChanged,
                   ImGui::IsItemDeactivatedAfterEdit() || dragChanged, "Set Drag Enabled");
-    input_text_property("Function Name", "Function Name", this, &Slider::get_function_name,
+    input_text_property("Function Name", "Function Name", &slider, &Slider::get_function_name,
                         &Slider::set_function_name);
     static LiveEdit<Slider, float> s_knobScale;
-    float knobScale = m_knobScale;
+    float knobScale = slider.get_knob_scale();
     const bool scaleChanged = ImGui::InputFloat("Knob Scale", &knobScale, 0.0f, 0.0f, "%.3f");
-    s_knobScale.update(this, &Slider::set_knob_scale, &Slider::get_knob_scale, knobScale, scaleChanged,
+    s_knobScale.update(&slider, &Slider::set_knob_scale, &Slider::get_knob_scale, knobScale, scaleChanged,
                        ImGui::IsItemDeactivatedAfterEdit(), "Knob Scale");
-    texture_picker("Left", m_leftTextureName);
-    texture_picker("Right", m_rightTextureName);
-    texture_picker("Knob", m_knobTextureName);
+    texture_picker("Left", slider.m_leftTextureName);
+    texture_picker("Right", slider.m_rightTextureName);
+    texture_picker("Knob", slider.m_knobTextureName);
     // A name edited above takes effect here, the texture fetched by its path.
     const auto refresh = [](Texture*& texture, const std::string& name) {
         const std::string path = "Assets/Textures/" + name + ".png";
@@ -73,14 +74,14 @@ void Slider::display_properties_menu() {
             texture = TextureMgr::get_instance().get_texture(path, TextureMgr::standard_params());
         }
     };
-    refresh(m_leftTexture, m_leftTextureName);
-    refresh(m_rightTexture, m_rightTextureName);
-    refresh(m_knobTexture, m_knobTextureName);
+    refresh(slider.m_leftTexture, slider.m_leftTextureName);
+    refresh(slider.m_rightTexture, slider.m_rightTextureName);
+    refresh(slider.m_knobTexture, slider.m_knobTextureName);
 }
 
-void KeybindsComp::display_properties_menu() {
-    input_text_property("Display Name", "Set keybinding button display name.", this, &KeybindsComp::get_display_name,
-                        &KeybindsComp::set_display_name);
-    input_text_property("Binding", "Set Keybinding button binding.", this, &KeybindsComp::get_binding,
+void display_properties_menu(KeybindsComp& keybinds) {
+    input_text_property("Display Name", "Set keybinding button display name.", &keybinds,
+                        &KeybindsComp::get_display_name, &KeybindsComp::set_display_name);
+    input_text_property("Binding", "Set Keybinding button binding.", &keybinds, &KeybindsComp::get_binding,
                         &KeybindsComp::set_binding);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Object.h"
 #include "Editor/LevelEditor.h"
+#include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -20,7 +21,7 @@ PropertiesWindow::PropertiesWindow(glm::vec2 position, glm::vec2 size)
 void PropertiesWindow::display_window() {
     LevelEditor& editor = LevelEditor::get_instance();
     if (const std::shared_ptr<Object> selected = editor.get_selection()) {
-        selected->display_properties_menu();
+        display_properties_menu(*selected);
         return;
     }
     const bool clicked = ImGui::Button("Create new object");
