@@ -1,23 +1,51 @@
 #include "Core/Log.h"
 
-#include "Editor/Console/ConsoleWindow.h"
-#include "Editor/LevelEditor.h"
+#include "Core/LogSink.h"
 
 #include <ctime>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace {
 
 std::string (*g_timeSource)() = nullptr;
 
-// Lines logged while no console is registered, oldest first; bounded so a console that never comes
+std::vector<std::weak_ptr<LogSink>>& log_sinks() {
+    static std::vector<std::weak_ptr<LogSink>> sinks;
+    return sinks;
+}
+
+// The sinks still alive; the others leave the list.
+std::vector<std::shared_ptr<LogSink>> live_sinks() {
+    auto& sinks = log_sinks();
+    std::erase_if(sinks, [](const std::weak_ptr<LogSink>& sink) { return sink.expired(); });
+    std::vector<std::shared_ptr<LogSink>> live;
+    for (const std::weak_ptr<LogSink>& sink : sinks) {
+        if (std::shared_ptr<LogSink> held = sink.lock()) {
+            live.push_back(std::move(held));
+        }
+    }
+    return live;
+}
+
+// Lines logged while no sink has joined, oldest first; bounded so a console that never comes
 // cannot grow it without end.
 std::deque<std::pair<int, std::string>>& pending_lines() {
     static std::deque<std::pair<int, std::string>> lines;
     return lines;
 }
 constexpr size_t MAX_PENDING_LINES = 1000;
+
+void flush_pending_log_lines(const std::vector<std::shared_ptr<LogSink>>& sinks) {
+    auto& pending = pending_lines();
+    while (!sinks.empty() && !pending.empty()) {
+        for (const std::shared_ptr<LogSink>& sink : sinks) {
+            sink->add_line(pending.front().first, pending.front().second);
+        }
+        pending.pop_front();
+    }
+}
 
 // Removes every balanced group opened by `open` and closed by `close`.
 std::string strip_groups(std::string_view text, char open, char close) {
@@ -94,18 +122,21 @@ std::string log_function_name(std::string_view pretty) {
     return name;
 }
 
-void flush_pending_log_lines() {
-    const std::shared_ptr<ConsoleWindow> console = LevelEditor::get_instance().get_console_window().lock();
-    auto& pending = pending_lines();
-    while (console && !pending.empty()) {
-        console->add_line(pending.front().first, pending.front().second);
-        pending.pop_front();
-    }
+void join_log_sinks(const std::weak_ptr<LogSink>& sink) {
+    log_sinks().push_back(sink);
+    flush_pending_log_lines(live_sinks());
+}
+
+void leave_log_sinks(const LogSink* sink) {
+    std::erase_if(log_sinks(), [sink](const std::weak_ptr<LogSink>& joined) {
+        const std::shared_ptr<LogSink> held = joined.lock();
+        return !held || held.get() == sink;
+    });
 }
 
 void submit_log_line(int level, const std::string& line) {
-    const std::shared_ptr<ConsoleWindow> console = LevelEditor::get_instance().get_console_window().lock();
-    if (!console) {
+    const std::vector<std::shared_ptr<LogSink>> sinks = live_sinks();
+    if (sinks.empty()) {
         auto& pending = pending_lines();
         if (pending.size() >= MAX_PENDING_LINES) {
             pending.pop_front();
@@ -113,6 +144,8 @@ void submit_log_line(int level, const std::string& line) {
         pending.emplace_back(level, line);
         return;
     }
-    flush_pending_log_lines();
-    console->add_line(level, line);
+    flush_pending_log_lines(sinks);
+    for (const std::shared_ptr<LogSink>& sink : sinks) {
+        sink->add_line(level, line);
+    }
 }

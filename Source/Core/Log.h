@@ -1,8 +1,9 @@
 // Log statements: LOG_INFO, LOG_WARNING and LOG_ERROR format one line tagged with the level and the call site
-// and hand it to the console window. Safe from anywhere, at any time: lines logged before the console exists
-// are kept and handed over once it does.
+// and hand it to every log sink that joined (the console window). Safe from anywhere, at any time: lines logged
+// before a sink exists are kept and handed over once one joins.
 #pragma once
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,11 +19,14 @@ std::string_view log_file_name(std::string_view path);
 // "Engine::init" from a compiler's pretty function name: no return type, arguments or template arguments.
 std::string log_function_name(std::string_view prettyFunction);
 
-// Hands a finished line to the console, or keeps it until a console exists.
+class LogSink;
+
+// Hands a finished line to every sink, or keeps it until a sink joins.
 void submit_log_line(int level, const std::string& line);
 
-// Hands the lines kept so far to the console, when there is one (called as the console is registered).
-void flush_pending_log_lines();
+// The sink receives every line from now on, the kept ones first; a sink that is gone leaves by itself.
+void join_log_sinks(const std::weak_ptr<LogSink>& sink);
+void leave_log_sinks(const LogSink* sink);
 
 // Replaces the clock used for the time stamp (tests); null restores the real one.
 void set_log_time_source(std::string (*source)());

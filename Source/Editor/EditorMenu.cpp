@@ -15,6 +15,7 @@
 #include "Graphics/PostProcessSettings.h"
 #include "Graphics/Tilemap.h"
 #include "Input/InputMgr.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>

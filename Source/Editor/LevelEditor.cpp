@@ -46,12 +46,7 @@ bool g_resetWindowLayout = false;
 bool g_freeCursor = false;
 std::vector<std::shared_ptr<Object>> g_levelBackup;
 std::map<int, bool> g_copyComponentsSelection;
-bool g_drawQuadTree = false;
-bool g_drawColliders = false;
-bool g_drawVelocity = false;
-bool g_drawRayCasts = false;
 bool g_drawLighting = false;
-int g_blurLevel = 0;
 bool g_autoSave = true;
 float g_autoSaveCountdown = 300.0f;
 Texture* g_removeIconTexture = nullptr;
@@ -292,9 +287,18 @@ void LevelEditor::release_objects() {
 }
 
 void LevelEditor::add_window(const std::string& name, std::shared_ptr<EditorWindow> window) {
+    if (name == "Console") {
+        _leave_log_sinks();
+    }
     m_windows[name] = std::move(window);
     if (name == "Console") {
-        flush_pending_log_lines();
+        join_log_sinks(get_console_window());
+    }
+}
+
+void LevelEditor::_leave_log_sinks() const {
+    if (const std::shared_ptr<ConsoleWindow> console = get_console_window().lock()) {
+        leave_log_sinks(console.get());
     }
 }
 
@@ -311,7 +315,10 @@ std::shared_ptr<EditorWindow> LevelEditor::get_window(const std::string& name) c
     return it == m_windows.end() ? nullptr : it->second;
 }
 
-void LevelEditor::clear_windows() { m_windows.clear(); }
+void LevelEditor::clear_windows() {
+    _leave_log_sinks();
+    m_windows.clear();
+}
 
 void LevelEditor::open_window(const std::string& name) {
     if (const std::shared_ptr<EditorWindow> window = get_window(name); window && !window->is_open()) {

@@ -25,12 +25,7 @@ extern bool g_resetWindowLayout;     // every open window is placed again once
 extern bool g_freeCursor;            // cursor captured and the main menu bar hidden
 extern std::vector<std::shared_ptr<Object>> g_levelBackup;   // the edited objects, while a level runs
 extern std::map<int, bool> g_copyComponentsSelection;        // type id -> ticked in "Copy Components"
-extern bool g_drawQuadTree;
-extern bool g_drawColliders;
-extern bool g_drawVelocity;
-extern bool g_drawRayCasts;
 extern bool g_drawLighting;
-extern int g_blurLevel;              // blur passes of the post effects
 extern bool g_autoSave;
 extern float g_autoSaveCountdown;    // seconds
 extern Texture* g_removeIconTexture; // the texture "X" of the remove buttons; null before init
@@ -115,6 +110,8 @@ public:
     void warp_cursor(glm::vec2 position);
 
 private:
+    // The registered console stops receiving log lines.
+    void _leave_log_sinks() const;
     LevelEditor() = default;
 
     void _draw_main_menu(float dt);

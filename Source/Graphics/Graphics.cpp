@@ -2,11 +2,11 @@
 
 #include "Core/Transform.h"
 #include "Core/Utils.h"
-#include "Editor/LevelEditor.h"
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Font.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Window.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,6 +26,18 @@ glm::mat4 shape_matrix(const glm::vec3& centre, const glm::vec2& scale, float ro
     model = glm::rotate(model, rotation, glm::vec3(0.0f, 0.0f, 1.0f));
     return glm::scale(model, glm::vec3(scale, 1.0f));
 }
+
+// The physics debug view's outlines join the queue drawn after the interface.
+const bool s_physicsDebugDrawer = (set_physics_debug_drawer({
+    [](glm::vec3 centre, glm::vec2 size, glm::vec3 colour) {
+        Graphics::get_instance().queue_debug_draw(&Graphics::debug_rect, centre, size, colour);
+    },
+    [](glm::vec3 centre, float radius, glm::vec3 colour) {
+        Graphics::get_instance().queue_debug_draw(&Graphics::debug_circle, centre, radius, colour);
+    },
+    [](glm::vec3 from, glm::vec3 to, glm::vec3 colour) {
+        Graphics::get_instance().queue_debug_draw(&Graphics::debug_line, from, to, colour);
+    }}), true);
 
 } // namespace
 

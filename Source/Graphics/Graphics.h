@@ -18,6 +18,9 @@
 #include <type_traits>
 #include <vector>
 
+// Blur passes of the post effects; the editor's Debug menu sets it.
+inline int g_blurLevel = 0;
+
 class Font;
 class Texture;
 class Transform;

@@ -8,7 +8,7 @@
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 #include "Physics/BoxCollider.h"
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <algorithm>
 #include <cmath>

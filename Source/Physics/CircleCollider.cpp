@@ -1,6 +1,6 @@
 #include "Physics/CircleCollider.h"
 
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 namespace {
 const bool s_registered = register_component<CircleCollider>("CircleCollider");

@@ -5,7 +5,7 @@
 #include "Core/Object.h"
 #include "Core/Space.h"
 #include "Physics/CollisionWorld.h"
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <limits>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "Core/Transform.h"
 #include "Physics/Collider.h"
 #include "Physics/CollisionDetection.h"
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Physics/QuadTree.h"
 
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 #include <algorithm>
 

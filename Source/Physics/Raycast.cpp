@@ -3,7 +3,7 @@
 #include "Physics/Collider.h"
 #include "Physics/CollisionDetection.h"
 #include "Physics/CollisionWorld.h"
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
 Raycast::Raycast(CollisionWorld& world, glm::vec3 origin, glm::vec2 direction, const Object* ignore) {
     const float length = glm::length(direction);

@@ -6,7 +6,7 @@
 #include "Core/Space.h"
 #include "Physics/Collider.h"
 #include "Physics/CollisionData.h"
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 #include "Physics/Raycast.h"
 
 #include <cfloat>

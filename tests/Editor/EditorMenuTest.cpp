@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 #include "Editor/Tools/EditorTool.h"
 #include "EditorMenuLayout.h"
+#include "Graphics/Graphics.h"
 #include "ImGuiFrame.h"
 #include "Input/FakeInputDevice.h"
 #include "Input/InputMgr.h"

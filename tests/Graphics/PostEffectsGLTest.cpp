@@ -5,7 +5,7 @@
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
-#include "Editor/LevelEditor.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
 #include "Graphics/Lighting.h"

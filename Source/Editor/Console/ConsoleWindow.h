@@ -1,8 +1,10 @@
 // ConsoleWindow: the sink of every log line. Keeps the newest lines (a repeated line is counted, not stored
 // again) and appends each line without its colour tags to "Console.log" in the save folder.
-// Created by Engine::init and registered in the LevelEditor as "Console"; lives until the program exits.
+// Created by Engine::init and registered in the LevelEditor as "Console", which joins it to the log sinks;
+// lives until the program exits.
 #pragma once
 
+#include "Core/LogSink.h"
 #include "Editor/Windows/EditorWindow.h"
 
 #include <glm/vec4.hpp>
@@ -34,7 +36,7 @@ struct VisibleRange {
     bool operator==(const VisibleRange&) const = default;
 };
 
-class ConsoleWindow : public EditorWindow {
+class ConsoleWindow : public EditorWindow, public LogSink {
 public:
     static constexpr size_t MAX_MESSAGES = 199;
     // "Console.log" past this size (at start-up or while running) becomes "Console.log.1" and a new one begins.
@@ -49,7 +51,7 @@ public:
     ConsoleWindow(const ConsoleWindow&) = delete;
     ConsoleWindow& operator=(const ConsoleWindow&) = delete;
 
-    void add_line(int level, const std::string& text);
+    void add_line(int level, const std::string& text) override;
     void display_window() override;
     // Game input works again when the console closes while its command field held the keyboard.
     void on_close() override;

@@ -1,7 +1,10 @@
-#include "Graphics/PhysicsDebugDraw.h"
+#include "Physics/PhysicsDebugDraw.h"
 
-#include "Editor/LevelEditor.h"
-#include "Graphics/Graphics.h"
+namespace {
+
+PhysicsDebugDrawer g_drawer;
+
+} // namespace
 
 bool is_debug_view_on(PhysicsDebugView view) {
     switch (view) {
@@ -17,14 +20,22 @@ bool is_debug_view_on(PhysicsDebugView view) {
     return false;
 }
 
+void set_physics_debug_drawer(const PhysicsDebugDrawer& drawer) { g_drawer = drawer; }
+
 void queue_debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 colour) {
-    Graphics::get_instance().queue_debug_draw(&Graphics::debug_rect, centre, size, colour);
+    if (g_drawer.m_rect) {
+        g_drawer.m_rect(centre, size, colour);
+    }
 }
 
 void queue_debug_circle(glm::vec3 centre, float radius, glm::vec3 colour) {
-    Graphics::get_instance().queue_debug_draw(&Graphics::debug_circle, centre, radius, colour);
+    if (g_drawer.m_circle) {
+        g_drawer.m_circle(centre, radius, colour);
+    }
 }
 
 void queue_debug_line(glm::vec3 from, glm::vec3 to, glm::vec3 colour) {
-    Graphics::get_instance().queue_debug_draw(&Graphics::debug_line, from, to, colour);
+    if (g_drawer.m_line) {
+        g_drawer.m_line(from, to, colour);
+    }
 }
