@@ -53,7 +53,7 @@ struct Scene {
             m_space.get_object_mgr()->add_object(true, object);
         }
     }
-    CollisionWorld& world() { return m_space.get_collision_world(); }
+    CollisionWorld& world() { return get_collision_world(m_space); }
 
     void move() {
         const float step = (m_pass++ % 2 == 0) ? 0.25f : -0.25f;
@@ -64,7 +64,7 @@ struct Scene {
 
     size_t contacts() const {
         size_t records = 0;
-        for (const Collider* collider : m_space.get_collision_world().get_colliders()) {
+        for (const Collider* collider : get_collision_world(m_space).get_colliders()) {
             records += collider->get_colliding_with().size();
         }
         return records / 2;
@@ -82,7 +82,7 @@ Scene& scene(int count, Layout layout) {
 
 // The pairs as brute force finds them: every collider's box read anew, then every pair tested.
 size_t brute_force_pairs(const Scene& s) {
-    const std::vector<Collider*>& colliders = s.m_space.get_collision_world().get_colliders();
+    const std::vector<Collider*>& colliders = get_collision_world(s.m_space).get_colliders();
     std::vector<BoxShape> shapes;
     shapes.reserve(colliders.size());
     for (const Collider* collider : colliders) {

@@ -75,7 +75,7 @@ struct PassScene {
 
     size_t contacts() const {
         size_t records = 0;
-        for (const Collider* collider : m_space.get_collision_world().get_colliders()) {
+        for (const Collider* collider : get_collision_world(m_space).get_colliders()) {
             if (collider->get_collision_layer() == 1) {
                 records += collider->get_colliding_with().size();
             }
@@ -96,7 +96,7 @@ PassScene& pass_scene(bool asTilemap) {
 void run_pass(benchmark::State& state, bool asTilemap) {
     PassScene& scene = pass_scene(asTilemap);
     for (auto _ : state) {
-        scene.m_space.get_collision_world().update();
+        get_collision_world(scene.m_space).update();
     }
     state.counters["rectangles"] = static_cast<double>(scene.m_rectangles);
     state.counters["bodies touching"] = static_cast<double>(scene.contacts());

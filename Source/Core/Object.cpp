@@ -2,11 +2,11 @@
 
 #include "Core/CameraSeam.h"
 #include "Core/ComponentRegistry.h"
+#include "Core/ISpaceWorld.h"
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
 #include "Core/Transform.h"
-#include "Physics/CollisionWorld.h"
 
 #include <algorithm>
 
@@ -247,7 +247,7 @@ void Object::move_to_space(Space* target) {
     target->get_object_mgr()->add_object(true, self);
     // Its components stay enabled across the move, so on_enable does not run again: its colliders join the
     // target's collision world here, leaving the old one.
-    target->get_collision_world().add_object(*this);
+    target->get_world().add_object(*this);
 }
 
 void Object::set_archetype(Object* archetype) {

@@ -1,10 +1,10 @@
 #include "Core/ObjectMgr.h"
 
+#include "Core/ISpaceWorld.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
 #include "Core/Transform.h"
-#include "Physics/CollisionWorld.h"
 
 #include <algorithm>
 #include <utility>
@@ -225,5 +225,5 @@ size_t ObjectMgr::_finish_update(const std::shared_ptr<Object>& object, size_t i
 }
 
 void ObjectMgr::_drop_colliders(const Object& object) {
-    m_space->get_collision_world().remove_object(object);
+    m_space->get_world().remove_object(object);
 }

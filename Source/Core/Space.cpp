@@ -1,15 +1,39 @@
 #include "Core/Space.h"
 
+#include "Core/ISpaceWorld.h"
 #include "Core/LevelMgr.h"
-#include "Menus/MenuNavigation.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
-#include "Physics/CollisionWorld.h"
+
+#include <stdexcept>
+
+namespace {
+
+Space::WorldFactory g_worldFactory = nullptr;
+Space::UpdateHooks g_updateHooks;
+
+std::unique_ptr<ISpaceWorld> make_world(Space& space) {
+    if (!g_worldFactory) {
+        throw std::logic_error("no collision world factory is installed");
+    }
+    return g_worldFactory(space);
+}
+
+void run_hook(void (*hook)()) {
+    if (hook) {
+        hook();
+    }
+}
+
+} // namespace
+
+void Space::set_world_factory(WorldFactory factory) { g_worldFactory = factory; }
+
+void Space::set_update_hooks(const UpdateHooks& hooks) { g_updateHooks = hooks; }
 
 Space::Space(std::string name)
-    : m_objectMgr(std::make_unique<ObjectMgr>(this)),
-      m_collisionWorld(std::make_unique<CollisionWorld>(*this)), m_levelMgr(std::make_unique<LevelMgr>(this)),
-      m_name(std::move(name)) {}
+    : m_objectMgr(std::make_unique<ObjectMgr>(this)), m_collisionWorld(make_world(*this)),
+      m_levelMgr(std::make_unique<LevelMgr>(this)), m_name(std::move(name)) {}
 
 Space::~Space() {
     // The objects' components call into the collision world and the level manager while they stop.
@@ -26,12 +50,12 @@ void Space::update(float dt) {
     if (m_levelMgr->is_pending()) {
         m_objectMgr->clear();
         m_levelMgr->_load();
-        g_selectedButtonId = 0;
+        run_hook(g_updateHooks.m_levelLoaded);
     } else if (m_levelMgr->is_loaded()) {
         m_levelMgr->_call_on_loaded();
     }
     // 3. Objects, then collisions, then the safe point for objects destroyed meanwhile.
-    g_buttonNavigationHandled = false;
+    run_hook(g_updateHooks.m_beforeObjects);
     m_objectMgr->update();
     m_collisionWorld->update();
     m_objectMgr->release_destroyed();

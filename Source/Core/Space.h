@@ -1,5 +1,5 @@
 // Space: one of the engine's four worlds (game, firefly layer, HUD, pause menu). Owns its ObjectMgr, LevelMgr
-// and CollisionWorld, and holds the physics settings, time scale, paused and rendering flags and the frame
+// and collision world, and holds the physics settings, time scale, paused and rendering flags and the frame
 // time its components read. Held by value by the Engine; neither copied nor moved.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class CollisionWorld;
+class ISpaceWorld;
 class LevelMgr;
 class ObjectMgr;
 namespace glue {
@@ -50,11 +50,23 @@ public:
 
     ObjectMgr* get_object_mgr() const { return m_objectMgr.get(); }
     LevelMgr* get_level_mgr() const { return m_levelMgr.get(); }
-    CollisionWorld& get_collision_world() const { return *m_collisionWorld; }
+    // The collision world (Physics reaches it as get_collision_world(space)).
+    ISpaceWorld& get_world() const { return *m_collisionWorld; }
     const std::string& get_name() const { return m_name; }
 
     // Binds the Lua usertype "Space" (its binder is in the Lua binder list).
     static void register_types(glue::State& lua);
+
+    // Makes every space's collision world from now on; installed once by the physics subsystem.
+    using WorldFactory = std::unique_ptr<ISpaceWorld> (*)(Space& space);
+    static void set_world_factory(WorldFactory factory);
+    // What a higher layer does at two points of every update (the menus reset their navigation): after a level
+    // was loaded, and before the objects update. Either may be null.
+    struct UpdateHooks {
+        void (*m_levelLoaded)() = nullptr;
+        void (*m_beforeObjects)() = nullptr;
+    };
+    static void set_update_hooks(const UpdateHooks& hooks);
 
     // Read and written directly by rigid bodies, level files and the editor.
     float m_terminalVelocity = 600.0f;
@@ -68,7 +80,7 @@ public:
 
 private:
     std::unique_ptr<ObjectMgr> m_objectMgr;
-    std::unique_ptr<CollisionWorld> m_collisionWorld;
+    std::unique_ptr<ISpaceWorld> m_collisionWorld;
     std::unique_ptr<LevelMgr> m_levelMgr;
     std::string m_name;
     bool m_paused = false;

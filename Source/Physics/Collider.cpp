@@ -105,7 +105,7 @@ void Collider::on_enable() {
             LOG_WARNING("Collider of object '", owner->get_name(),
                         "' has no Transform: it takes no part in collisions until it has one");
         }
-        owner->get_space()->get_collision_world().add(*this);
+        get_collision_world(*owner->get_space()).add(*this);
     }
 }
 

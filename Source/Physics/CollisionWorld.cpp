@@ -1,12 +1,14 @@
 #include "Physics/CollisionWorld.h"
 
 #include "Core/Object.h"
+#include "Core/Space.h"
 #include "Core/Transform.h"
 #include "Physics/Collider.h"
 #include "Physics/CollisionDetection.h"
 #include "Physics/PhysicsDebugDraw.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 // The root covers x and y from -2500 to 2500; leaves split before a third item, at most 10 levels down, so a
@@ -14,7 +16,16 @@ namespace {
 constexpr int TREE_DEPTH = 10;
 constexpr int TREE_CAPACITY = 2;
 constexpr float TREE_SIZE = 5000.0f;
+// Every space gets its collision world from here.
+const bool s_worldFactory = (Space::set_world_factory(
+    [](Space& space) -> std::unique_ptr<ISpaceWorld> { return std::make_unique<CollisionWorld>(space); }), true);
+
 }   // namespace
+
+CollisionWorld& get_collision_world(const Space& space) {
+    // The factory above made it.
+    return static_cast<CollisionWorld&>(space.get_world());
+}
 
 CollisionWorld::CollisionWorld(Space&) : m_tree(TREE_DEPTH, TREE_CAPACITY, 0.0f, 0.0f, TREE_SIZE, TREE_SIZE) {}
 

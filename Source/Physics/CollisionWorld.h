@@ -4,6 +4,7 @@
 // lists when it goes first.
 #pragma once
 
+#include "Core/ISpaceWorld.h"
 #include "Physics/CollisionData.h"
 #include "Physics/QuadTree.h"
 
@@ -13,17 +14,17 @@ class Collider;
 class Object;
 class Space;
 
-class CollisionWorld {
+class CollisionWorld final : public ISpaceWorld {
 public:
     explicit CollisionWorld(Space& space);
     CollisionWorld(const CollisionWorld&) = delete;
     CollisionWorld& operator=(const CollisionWorld&) = delete;
-    ~CollisionWorld();
+    ~CollisionWorld() override;
 
     // Detection and response for this space's colliders: the last step of the space's update. Rebuilds the
     // tree, drops the last pass's contacts, then tests each collider against its neighbours once per pair;
     // responses run inside the collision events, so later tests see the moved positions.
-    void update();
+    void update() override;
     // Clears the tree, refills it from the listed colliders in list order, clears their processed flags.
     void rebuild();
 
@@ -34,9 +35,9 @@ public:
     // searched, so clearing a whole space stays linear.
     void remove(Collider& collider);
     // Lists the enabled colliders of an object that joined this space with its components already enabled.
-    void add_object(const Object& object);
+    void add_object(const Object& object) override;
     // Takes the colliders of an object that left the space's list out of the collider list.
-    void remove_object(const Object& object);
+    void remove_object(const Object& object) override;
     bool contains(const Collider& collider) const;
 
     // A listed collider's layer changed: the pass reads it from the world's copy.
@@ -45,7 +46,7 @@ public:
     // The colliders stored in the tree leaf holding `point`, in leaf order (repeats possible).
     void query_point(glm::vec2 point, std::vector<Collider*>& out);
     // The quadtree's outline, while the editor's "Quad Tree" switch is on.
-    void debug_draw() const;
+    void debug_draw() const override;
 
     // In list order; closed up first unless a pass runs (then a collider that left shows as null).
     const std::vector<Collider*>& get_colliders();
@@ -78,3 +79,6 @@ private:
     bool m_passRunning = false;
     bool m_stale = false;                 // the tree still holds a collider that left
 };
+
+// The space's collision world (every space has one, made by the factory this subsystem installs).
+CollisionWorld& get_collision_world(const Space& space);

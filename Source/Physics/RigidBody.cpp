@@ -6,6 +6,7 @@
 #include "Core/Space.h"
 #include "Physics/Collider.h"
 #include "Physics/CollisionData.h"
+#include "Physics/CollisionWorld.h"
 #include "Physics/PhysicsDebugDraw.h"
 #include "Physics/Raycast.h"
 
@@ -196,7 +197,7 @@ bool RigidBody::_check_grounded() {
 }
 
 bool RigidBody::_probe_ground(const Space& space, glm::vec2 origin, float z) {
-    const Raycast ray(space.get_collision_world(), glm::vec3(origin, z), glm::vec2(0.0f, -1.0f), get_owner());
+    const Raycast ray(get_collision_world(space), glm::vec3(origin, z), glm::vec2(0.0f, -1.0f), get_owner());
     // Only a hit at the probe's origin counts, and only a push that is vertical.
     if (!ray.m_hit || ray.m_sqDistance > 0.0f || !ray.m_data || !ray.m_data->collided_vert()) {
         return false;

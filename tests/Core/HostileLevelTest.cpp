@@ -10,6 +10,7 @@
 #include "Core/Transform.h"
 #include "FixtureData.h"
 #include "Physics/Collider.h"
+#include "Physics/CollisionWorld.h"
 #include "Physics/Raycast.h"
 #include "TestSupport.h"
 
@@ -212,7 +213,7 @@ TEST_F(HostileLevelTest, CollidersWithoutATransformTakeNoPartUntilTheyGetOne) {
     EXPECT_NEAR(faller->get_component<Transform>()->get_world_position().y, -18.0f, 0.1f) << "on the floor";
     EXPECT_FALSE(find("Loose box")->get_component<Collider>()->is_colliding());
     EXPECT_FALSE(find("Loose circle")->get_component<Collider>()->is_colliding());
-    EXPECT_FALSE(Raycast(m_space.get_collision_world(), glm::vec3(0.0f), glm::vec2(0.0f, -1.0f)).m_hit)
+    EXPECT_FALSE(Raycast(get_collision_world(m_space), glm::vec3(0.0f), glm::vec2(0.0f, -1.0f)).m_hit)
         << "no probe finds them";
 
     // Saved back as they were.

@@ -55,5 +55,5 @@ struct PhysicsScene {
             m_space.update(dt);
         }
     }
-    CollisionWorld& world() { return m_space.get_collision_world(); }
+    CollisionWorld& world() { return get_collision_world(m_space); }
 };

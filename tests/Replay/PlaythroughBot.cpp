@@ -9,6 +9,7 @@
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
 #include "Physics/BoxCollider.h"
+#include "Physics/CollisionWorld.h"
 #include "Physics/Raycast.h"
 #include "Physics/RigidBody.h"
 #include "Scripting/Behavior.h"
@@ -274,7 +275,7 @@ PlaythroughBot::Landing PlaythroughBot::_simulate_jump(glm::vec2 feet, int direc
 }
 
 bool PlaythroughBot::_solid(glm::vec2 point) const {
-    return Raycast(m_engine.m_gameSpace.get_collision_world(), glm::vec3(point, 0.0f), glm::vec2(0.0f), m_player).m_hit;
+    return Raycast(get_collision_world(m_engine.m_gameSpace), glm::vec3(point, 0.0f), glm::vec2(0.0f), m_player).m_hit;
 }
 
 bool PlaythroughBot::_ground_below(glm::vec2 feet, float depth) const {
