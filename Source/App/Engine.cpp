@@ -353,14 +353,6 @@ void Engine::reset_camera() {
     cameras.front()->set_pos({0.0f, 0.0f, game_camera_distance()});
 }
 
-void Engine::hide_mouse() {
-    if (GLFWwindow* handle = Window::get_instance().get_handle()) {
-        glfwSetInputMode(handle, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    }
-}
+void Engine::hide_mouse() { Window::get_instance().hide_mouse(); }
 
-void Engine::show_mouse() {
-    if (GLFWwindow* handle = Window::get_instance().get_handle()) {
-        glfwSetInputMode(handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
-    }
-}
+void Engine::show_mouse() { Window::get_instance().show_mouse(); }

@@ -3,7 +3,8 @@
 // down while the OpenGL context still exists. Everything runs on the thread that calls main.
 #pragma once
 
-#include "Core/Space.h"
+#include "Core/EngineState.h"
+#include "Graphics/PostProcessSettings.h"
 
 #include <glm/glm.hpp>
 
@@ -61,15 +62,17 @@ public:
     // Binds the Lua table "Engine" (its binder is in the Lua binder list).
     static void register_types(glue::State& lua);
 
-    // Read and written directly by other parts (console quit, components, post effects, scripts).
-    bool m_running = true;
+    // Read and written directly by other parts (console quit, components, post effects, scripts). The spaces
+    // and the quit request live in EngineState and the brightness in the post-process settings, where the
+    // parts below the Engine reach them; these name the same values.
+    bool& m_running = EngineState::get_instance().m_running;
     float m_dt = 0.0f;   // seconds of the current frame
-    Space m_gameSpace{"Game"};
-    Space m_fireflySpace{"Firefly"};
-    Space m_hudSpace{"HUD"};
-    Space m_pauseSpace{"Pause"};
+    Space& m_gameSpace = EngineState::get_instance().m_gameSpace;
+    Space& m_fireflySpace = EngineState::get_instance().m_fireflySpace;
+    Space& m_hudSpace = EngineState::get_instance().m_hudSpace;
+    Space& m_pauseSpace = EngineState::get_instance().m_pauseSpace;
     float m_maxFrameRate = 60.0f;   // frames per second
-    float m_brightness = 1.0f;      // read by the last post-effect pass
+    float& m_brightness = get_post_process_settings().m_brightness;   // read by the last post-effect pass
 
 private:
     Engine() = default;

@@ -4,7 +4,7 @@
 #include "Editor/LevelEditor.h"
 
 #include "Core/ComponentRegistry.h"
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
@@ -14,6 +14,7 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/PostProcessSettings.h"
 #include "Graphics/Tilemap.h"
+#include "Graphics/Window.h"
 #include "Input/InputMgr.h"
 #include "Physics/PhysicsDebugDraw.h"
 
@@ -32,7 +33,7 @@ constexpr char ENGINE_VERSION[] = "0.1.0";
 
 std::string s_copyFilter;   // GameObject > "Copy Components" > "Object Name Contains"
 
-Space& game_space() { return Engine::get_instance().m_gameSpace; }
+Space& game_space() { return EngineState::get_instance().m_gameSpace; }
 
 void draw_file_menu(LevelEditor& editor) {
     if (!ImGui::BeginMenu("File")) {
@@ -228,7 +229,7 @@ void draw_debug_menu() {
         ImGui::Checkbox("Lighting", &g_drawLighting);
         ImGui::EndMenu();
     }
-    Engine& engine = Engine::get_instance();
+    EngineState& engine = EngineState::get_instance();
     if (ImGui::MenuItem("Clear Objects")) {
         // Disabling every component takes the colliders out of their space's collision list too.
         for (Space* space : {&engine.m_gameSpace, &engine.m_hudSpace, &engine.m_pauseSpace}) {
@@ -392,9 +393,9 @@ void LevelEditor::_handle_shortcuts() {
     if (input.key_pressed(GLFW_KEY_F8)) {
         g_freeCursor = !g_freeCursor;
         if (g_freeCursor) {
-            Engine::get_instance().hide_mouse();
+            Window::get_instance().hide_mouse();
         } else {
-            Engine::get_instance().show_mouse();
+            Window::get_instance().show_mouse();
         }
     }
     // 2. Editing keys: never while a level runs.

@@ -1,6 +1,6 @@
 #include "Editor/LevelEditor.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -33,6 +33,7 @@
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
 #include "Input/InputMgr.h"
+#include "Scripting/LuaEnvironment.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -56,7 +57,7 @@ namespace {
 constexpr float CAMERA_SPEED = 75.0f;   // world units per second
 constexpr float ZOOM_STEP = 0.5f;       // world units per scroll notch
 
-ObjectMgr& game_objects() { return *Engine::get_instance().m_gameSpace.get_object_mgr(); }
+ObjectMgr& game_objects() { return *EngineState::get_instance().m_gameSpace.get_object_mgr(); }
 
 // Seconds since the last lap (or the start), starting the next one.
 double lap(Timer& timer) {
@@ -64,6 +65,10 @@ double lap(Timer& timer) {
     timer.restart();
     return seconds;
 }
+
+// A console line runs in the script of the object selected here.
+const bool s_selectionOffered =
+    (LuaEnvironment::set_selection_source([] { return LevelEditor::get_instance().get_selection(); }), true);
 
 } // namespace
 
@@ -200,10 +205,10 @@ void LevelEditor::_update_hidden() {
     if (console->is_toggle_key_pressed()) {
         if (console->is_open()) {
             console->close();
-            Engine::get_instance().hide_mouse();
+            Window::get_instance().hide_mouse();
         } else {
             console->open();
-            Engine::get_instance().show_mouse();
+            Window::get_instance().show_mouse();
         }
     }
     if (console->is_open()) {
@@ -275,7 +280,7 @@ void LevelEditor::_zoom_and_pan(glm::vec2 mouse, glm::vec2 previousMouse) {
     }
 }
 
-float LevelEditor::get_dt() { return Engine::get_instance().m_hudSpace.get_scaled_dt(); }
+float LevelEditor::get_dt() { return EngineState::get_instance().m_hudSpace.get_scaled_dt(); }
 
 void LevelEditor::release_objects() {
     CommandHistory::get_instance().clear();
@@ -467,7 +472,7 @@ void LevelEditor::run_level() {
         return;
     }
     Timer timer;
-    Space& game = Engine::get_instance().m_gameSpace;
+    Space& game = EngineState::get_instance().m_gameSpace;
     ObjectMgr& objects = *game.get_object_mgr();
     // 1. The editor steps aside: nothing selected, nothing recorded.
     m_savedLevelName = game.get_level_mgr()->get_current_level();
@@ -524,7 +529,7 @@ void LevelEditor::stop_level() {
     if (!g_levelRunning) {
         return;
     }
-    Engine& engine = Engine::get_instance();
+    EngineState& engine = EngineState::get_instance();
     Space& game = engine.m_gameSpace;
     ObjectMgr& objects = *game.get_object_mgr();
     // 1. The editor takes over again.
@@ -547,6 +552,6 @@ void LevelEditor::stop_level() {
     for (Space* space : {&engine.m_fireflySpace, &engine.m_hudSpace, &engine.m_pauseSpace}) {
         space->get_level_mgr()->load(true, "");
     }
-    engine.show_mouse();
+    Window::get_instance().show_mouse();
     game.set_paused(false);
 }

@@ -3,7 +3,7 @@
 // rename is a WARNING and the editor goes on.
 #include "Editor/LevelEditor.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 
@@ -31,7 +31,7 @@ std::string LevelEditor::get_base_level_name(const std::string& name) {
 }
 
 bool LevelEditor::save_level(bool autosave, const std::string& name) {
-    LevelMgr& levels = *Engine::get_instance().m_gameSpace.get_level_mgr();
+    LevelMgr& levels = *EngineState::get_instance().m_gameSpace.get_level_mgr();
     const std::string level = name.empty() ? levels.get_current_level() : name;
     if (level.empty()) {
         return false;

@@ -1,6 +1,6 @@
 #include "Graphics/Lighting.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Graphics/Camera.h"
@@ -130,7 +130,7 @@ void Lighting::render_pass(Shader& blend) {
 
 void Lighting::_fold_objects() {
     const Mesh& rect = Mesh::rect(2.0f, 2.0f);
-    for (const auto& object : Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects()) {
+    for (const auto& object : EngineState::get_instance().m_gameSpace.get_object_mgr()->get_objects()) {
         m_shadowMap.bind();
         glClear(GL_DEPTH_BUFFER_BIT);
         object->draw();

@@ -1,6 +1,6 @@
 #include "Graphics/PostEffectChain.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GlowSources.h"
 #include "Graphics/Graphics.h"
@@ -12,7 +12,7 @@
 namespace {
 
 float game_scaled_dt() {
-    const Space& game = Engine::get_instance().m_gameSpace;
+    const Space& game = EngineState::get_instance().m_gameSpace;
     return game.m_dt * game.m_timeScale;
 }
 
@@ -28,7 +28,7 @@ void recolor_uniforms(Shader& shader) {
 void glow_uniforms(Shader& shader) {
     shader.set_uniform("iResolution", window_size());
     static GlowSources sources;
-    const Engine& engine = Engine::get_instance();
+    const EngineState& engine = EngineState::get_instance();
     sources.gather(engine.m_gameSpace, engine.m_fireflySpace);
     sources.set_uniforms(shader);
 }
@@ -47,7 +47,7 @@ void sine_uniforms(Shader& shader) {
 }
 
 void brightness_uniforms(Shader& shader) {
-    shader.set_uniform("color", glm::vec4(1.0f, 1.0f, 1.0f, Engine::get_instance().m_brightness));
+    shader.set_uniform("color", glm::vec4(1.0f, 1.0f, 1.0f, get_post_process_settings().m_brightness));
 }
 
 void switch_off(int index) {

@@ -20,6 +20,7 @@ struct PostProcessSettings {
     float m_waveYScale = 0.01f;
     float m_waveSpeed = 1.0f;
     int m_lightingEffect = -1;
+    float m_brightness = 1.0f;       // the last pass's factor (the Engine's m_brightness)
 };
 
 PostProcessSettings& get_post_process_settings();

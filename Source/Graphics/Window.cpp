@@ -1,6 +1,6 @@
 #include "Graphics/Window.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
@@ -26,7 +26,7 @@ void on_framebuffer_size(GLFWwindow* handle, int width, int height) {
     }
 }
 
-void on_close(GLFWwindow*) { Engine::get_instance().quit(); }
+void on_close(GLFWwindow*) { EngineState::get_instance().quit(); }
 
 } // namespace
 
@@ -192,4 +192,16 @@ void Window::_on_framebuffer_size(int width, int height) {
     m_resizeEvent.dispatch({m_width, m_height});
     Camera::set_all_dirty();
     Graphics::get_instance().create_framebuffers();
+}
+
+void Window::hide_mouse() {
+    if (m_handle) {
+        glfwSetInputMode(m_handle, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    }
+}
+
+void Window::show_mouse() {
+    if (m_handle) {
+        glfwSetInputMode(m_handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+    }
 }

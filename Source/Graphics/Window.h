@@ -27,6 +27,9 @@ public:
     void set_fullscreen(bool on, bool useWindowSize);
     void _go_fullscreen(int width, int height);
     bool is_fullscreen() const;
+    // The cursor captured (hidden, unbounded motion) or shown again; nothing without a window.
+    void hide_mouse();
+    void show_mouse();
 
     int get_width() const { return m_width; }
     int get_height() const { return m_height; }

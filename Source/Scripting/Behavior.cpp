@@ -1,7 +1,7 @@
 #include "Scripting/Behavior.h"
 
 #include "Core/ComponentRegistry.h"
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Timer.h"
@@ -367,7 +367,7 @@ void Behavior::update() {
         _dispatch_event(m_onPostInit);
         break;
     case RUNNING: {
-        const double dt = Engine::get_instance().m_gameSpace.get_scaled_dt();
+        const double dt = EngineState::get_instance().m_gameSpace.get_scaled_dt();
         _dispatch_event(m_onUpdate, dt);
         break;
     }

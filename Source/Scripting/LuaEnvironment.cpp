@@ -2,7 +2,6 @@
 
 #include "Core/Log.h"
 #include "Core/Object.h"
-#include "Editor/LevelEditor.h"
 #include "Input/InputMgr.h"
 #include "Scripting/Behavior.h"
 #include "Scripting/Lua.h"
@@ -19,6 +18,8 @@
 #include <utility>
 
 namespace {
+
+LuaEnvironment::SelectionSource g_selectionSource = nullptr;
 
 constexpr glue::Lib GLOBAL_LIBRARIES =
     glue::Lib::base | glue::Lib::coroutine | glue::Lib::string | glue::Lib::io | glue::Lib::package;
@@ -345,8 +346,10 @@ void LuaEnvironment::send_mouse_move_event(double x, double y) {
     release_retired_states();
 }
 
+void LuaEnvironment::set_selection_source(SelectionSource source) { g_selectionSource = source; }
+
 void LuaEnvironment::execute(const std::string& line) {
-    const std::shared_ptr<Object> selected = LevelEditor::get_instance().get_selection();
+    const std::shared_ptr<Object> selected = g_selectionSource ? g_selectionSource() : nullptr;
     if (Behavior* behavior = selected ? selected->get_component<Behavior>() : nullptr) {
         behavior->tell_raw(line);
     } else {

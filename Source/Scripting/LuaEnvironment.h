@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class Object;
+
 enum LuaEventType : int {
     KEY_PRESS = 0,
     KEY_DOWN,
@@ -78,6 +80,9 @@ public:
     // The console's fallback for a line that names no command: runs in the script state of the object
     // selected in the editor, or in the global state when no object with a script is selected.
     void execute(const std::string& line);
+    // What execute asks for the selected object; installed by the editor. Null: nothing is selected.
+    using SelectionSource = std::shared_ptr<Object> (*)();
+    static void set_selection_source(SelectionSource source);
 
     // Closes `state` now, or once no call into it runs any more (release_retired_states).
     void retire_state(std::unique_ptr<glue::State> state);

@@ -2,7 +2,7 @@
 // spaces as static members.
 #include "Core/Space.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/ObjectMgr.h"
 #include "Scripting/LuaBinderList.h"
 #include "Scripting/LuaHandles.h"
@@ -26,10 +26,10 @@ void Space::register_types(glue::State& lua) {
         .func("disableRendering", [](Space& space) { space.disable_rendering(); })
         .func("enableRendering", [](Space& space) { space.enable_rendering(); })
         .func("objectMgr", &Space::get_object_mgr)
-        .func("pause", [] { return &Engine::get_instance().m_pauseSpace; })
-        .func("game", [] { return &Engine::get_instance().m_gameSpace; })
-        .func("firefly", [] { return &Engine::get_instance().m_fireflySpace; })
-        .func("hud", [] { return &Engine::get_instance().m_hudSpace; })
+        .func("pause", [] { return &EngineState::get_instance().m_pauseSpace; })
+        .func("game", [] { return &EngineState::get_instance().m_gameSpace; })
+        .func("firefly", [] { return &EngineState::get_instance().m_fireflySpace; })
+        .func("hud", [] { return &EngineState::get_instance().m_hudSpace; })
         .func("setPaused", &Space::set_paused)
         .func("unloadLevel", &Space::unload_level)
         .func("loadLevel", &Space::load_level);

@@ -1,6 +1,6 @@
 #include "Editor/Commands/AddObjectCommand.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Editor/DisplayComponents.h"
@@ -19,14 +19,14 @@ bool AddObjectCommand::execute() {
 void AddObjectCommand::undo() { take_out(m_object); }
 
 void AddObjectCommand::put_in(const std::shared_ptr<Object>& object, bool enable) {
-    Engine::get_instance().m_gameSpace.get_object_mgr()->add_object(enable, object);
+    EngineState::get_instance().m_gameSpace.get_object_mgr()->add_object(enable, object);
     if (!enable) {
         enable_display_components(*object);
     }
 }
 
 void AddObjectCommand::take_out(const std::shared_ptr<Object>& object) {
-    Engine::get_instance().m_gameSpace.get_object_mgr()->remove_object(true, object);
+    EngineState::get_instance().m_gameSpace.get_object_mgr()->remove_object(true, object);
     LevelEditor& editor = LevelEditor::get_instance();
     if (editor.get_selection().get() == object.get()) {
         editor.clear_selection();

@@ -1,11 +1,11 @@
 #include "Editor/Console/End.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 
 void End::operator()(Arguments) {
-    Engine::get_instance().m_gameSpace.get_level_mgr()->load(true, "new_end_level");
+    EngineState::get_instance().m_gameSpace.get_level_mgr()->load(true, "new_end_level");
     LOG_INFO("Skipped end of game sequence");
 }
 

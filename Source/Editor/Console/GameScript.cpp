@@ -1,6 +1,6 @@
 #include "Editor/Console/GameScript.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
@@ -8,7 +8,7 @@
 
 Behavior* find_game_script(const std::string& objectName, const GameScriptMessages& messages) {
     const std::shared_ptr<Object> object =
-        Engine::get_instance().m_gameSpace.get_object_mgr()->find_by_name(objectName);
+        EngineState::get_instance().m_gameSpace.get_object_mgr()->find_by_name(objectName);
     if (!object) {
         if (messages.m_missingIsWarning) {
             LOG_WARNING(messages.m_missing);

@@ -1,8 +1,8 @@
 #include "Editor/Console/Quit.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Log.h"
 
-void Quit::operator()(Arguments) { Engine::get_instance().m_running = false; }
+void Quit::operator()(Arguments) { EngineState::get_instance().quit(); }
 
 void Quit::help() const { LOG_INFO("Quits the game."); }

@@ -1,6 +1,6 @@
 #include "Editor/Tools/SelectionTool.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
@@ -179,7 +179,7 @@ void SelectionTool::update(glm::vec2 mouse, glm::vec2 previousMouse) {
         }
         if (input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT) && !overUi) {
             if (const std::shared_ptr<Object> picked =
-                    pick(Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects(), *camera, mouse)) {
+                    pick(EngineState::get_instance().m_gameSpace.get_object_mgr()->get_objects(), *camera, mouse)) {
                 editor.select_object(false, picked);
             } else {
                 editor.clear_selection();

@@ -1,6 +1,6 @@
 #include "Editor/Windows/ArchetypeWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -41,7 +41,7 @@ const std::string EXTENSION = ".json";
 // Files that failed to load, by archetype name, with the modification time they had then.
 std::map<std::string, fs::file_time_type> s_failed;
 
-ObjectMgr& game_objects() { return *Engine::get_instance().m_gameSpace.get_object_mgr(); }
+ObjectMgr& game_objects() { return *EngineState::get_instance().m_gameSpace.get_object_mgr(); }
 
 fs::file_time_type modification_time(const fs::path& file) {
     std::error_code error;

@@ -1,6 +1,6 @@
 #include "Editor/Windows/GlobalsWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Editor/Commands/CommandHistory.h"
 #include "Editor/Commands/SetFunctionCommand.h"
 
@@ -42,7 +42,7 @@ GlobalsWindow::GlobalsWindow(glm::vec2 position, glm::vec2 size)
     : EditorWindow(position, size, "", nullptr, false, true) {}
 
 void GlobalsWindow::display_window() {
-    Space& game = Engine::get_instance().m_gameSpace;
+    Space& game = EngineState::get_instance().m_gameSpace;
     for (const GlobalField& field : FIELDS) {
         const float before = game.*field.m_value;
         float value = before;

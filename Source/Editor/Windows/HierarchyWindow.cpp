@@ -1,6 +1,6 @@
 #include "Editor/Windows/HierarchyWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
@@ -80,7 +80,7 @@ void HierarchyWindow::display_window() {
     ImGui::Separator();
     if (ImGui::BeginChild("Hierarchy Search")) {
         count_down(LevelEditor::get_dt());
-        const auto& objects = Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects();
+        const auto& objects = EngineState::get_instance().m_gameSpace.get_object_mgr()->get_objects();
         const std::vector<HierarchyRow> rows = list_rows(objects, g_hierarchySearch);
         // Rows are all one button high: only those in view are drawn, the others only take their place.
         ImGuiListClipper clipper;

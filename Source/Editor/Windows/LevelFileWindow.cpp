@@ -1,6 +1,6 @@
 #include "Editor/Windows/LevelFileWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Core/Object.h"
@@ -125,7 +125,7 @@ LevelFileWindow::LoadResult LevelFileWindow::_load_level() {
     // level away.
     LevelEditor& editor = LevelEditor::get_instance();
     editor.stop_level();
-    Space& game = Engine::get_instance().m_gameSpace;
+    Space& game = EngineState::get_instance().m_gameSpace;
     game.get_object_mgr()->clear();
     game.get_level_mgr()->load(false, m_levelName, _on_level_loaded);
     close();

@@ -1,6 +1,6 @@
 #include "Editor/Windows/RevertSaveWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Editor/LevelEditor.h"
@@ -18,7 +18,7 @@ void RevertSaveWindow::display_window() {
     LevelEditor& editor = LevelEditor::get_instance();
     editor.close_window("Load");
     editor.close_window("Save");
-    const LevelMgr& levels = *Engine::get_instance().m_gameSpace.get_level_mgr();
+    const LevelMgr& levels = *EngineState::get_instance().m_gameSpace.get_level_mgr();
     const std::string base = LevelEditor::get_base_level_name(levels.get_current_level());
     std::vector<ListEntry> entries;
     for (const std::filesystem::path& file : list_level_files()) {

@@ -1,6 +1,6 @@
 #include "Editor/Windows/SaveWindow.h"
 
-#include "App/Engine.h"
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
 #include "Editor/LevelEditor.h"
@@ -33,7 +33,7 @@ void SaveWindow::_save() {
                     "\": names ending in _1, _2 or _3 are autosaves");
         return;
     }
-    const LevelMgr& levels = *Engine::get_instance().m_gameSpace.get_level_mgr();
+    const LevelMgr& levels = *EngineState::get_instance().m_gameSpace.get_level_mgr();
     if (m_levelName.empty() && levels.get_current_level().empty()) {
         LOG_WARNING("The level has no name yet: type one to save it");
         return;

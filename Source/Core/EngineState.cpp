@@ -1,0 +1,6 @@
+#include "Core/EngineState.h"
+
+EngineState& EngineState::get_instance() {
+    static EngineState instance;
+    return instance;
+}
