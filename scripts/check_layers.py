@@ -14,7 +14,7 @@ GROUND = ["LuaGlue", "SoundStudio", "Rig", "Platform"]
 LAYERS = [GROUND, ["Core"], ["Physics"], ["Graphics"], ["Audio"], ["Input"], ["Scripting"], ["Menus"],
           ["Editor"], ["App"], ["main.cpp"]]
 # Dear ImGui draws the editor; the composition root starts and ends it.
-IMGUI_ALLOWED = {"Editor", "App", "main.cpp"}
+IMGUI_ALLOWED = {"Editor", "App"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SUFFIXES = {".h", ".hpp", ".cpp", ".inl"}
@@ -62,7 +62,8 @@ def check_tree(source):
                 continue
             included = match.group(2)
             if is_imgui(included):
-                reason = None if folder in IMGUI_ALLOWED else f"Dear ImGui is only for {', '.join(sorted(IMGUI_ALLOWED))}"
+                allowed = ", ".join(sorted(IMGUI_ALLOWED))
+                reason = None if folder in IMGUI_ALLOWED else f"Dear ImGui is only for {allowed}"
             elif match.group(1) == '"' and "/" in included:
                 reason = check_include(folder, included.split("/")[0])
             else:

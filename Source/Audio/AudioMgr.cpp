@@ -1,12 +1,16 @@
 #include "Audio/AudioMgr.h"
 
 #include "Core/Log.h"
+#include "SoundStudio/StudioLog.h"
 
 #include <fstream>
 
 namespace {
 
 constexpr int CHANNELS = 32;
+
+// The sound studio's messages are the engine's log lines.
+const bool s_studioLog = (Snd::set_log_hook(&log_from_library), true);
 
 std::string& audio_folder() {
     static std::string folder = "Assets/Audio/";

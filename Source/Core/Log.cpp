@@ -122,6 +122,19 @@ std::string log_function_name(std::string_view pretty) {
     return name;
 }
 
+void log_from_library(int level, const char* file, const char* function, int line, const std::string& message) {
+    switch (level) {
+    case LOG_LEVEL_INFO:
+        log_statement(LOG_LEVEL_INFO, QM_LOG_INFO_PREFIX, file, function, line, message);
+        return;
+    case LOG_LEVEL_WARNING:
+        log_statement(LOG_LEVEL_WARNING, QM_LOG_WARNING_PREFIX, file, function, line, message);
+        return;
+    default:
+        log_statement(LOG_LEVEL_ERROR, QM_LOG_ERROR_PREFIX, file, function, line, message);
+    }
+}
+
 void join_log_sinks(const std::weak_ptr<LogSink>& sink) {
     log_sinks().push_back(sink);
     flush_pending_log_lines(live_sinks());

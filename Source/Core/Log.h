@@ -45,8 +45,15 @@ void log_statement(int level, const char* prefix, const char* file, const char* 
     }
 }
 
+// A line from a library below the engine, which hands over its call site and its finished message: the same
+// line LOG_INFO, LOG_WARNING or LOG_ERROR writes there (a level outside them counts as ERROR).
+void log_from_library(int level, const char* file, const char* function, int line, const std::string& message);
+
 #define QM_LOG(level, prefix, ...)                                                                           \
     log_statement(level, prefix, __FILE__, __PRETTY_FUNCTION__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
-#define LOG_INFO(...) QM_LOG(LOG_LEVEL_INFO, "{00FF00}INFO: " __VA_OPT__(, ) __VA_ARGS__)
-#define LOG_WARNING(...) QM_LOG(LOG_LEVEL_WARNING, "{FFFF00}WARNING: " __VA_OPT__(, ) __VA_ARGS__)
-#define LOG_ERROR(...) QM_LOG(LOG_LEVEL_ERROR, "{FF0000}ERROR: " __VA_OPT__(, ) __VA_ARGS__)
+#define QM_LOG_INFO_PREFIX "{00FF00}INFO: "
+#define QM_LOG_WARNING_PREFIX "{FFFF00}WARNING: "
+#define QM_LOG_ERROR_PREFIX "{FF0000}ERROR: "
+#define LOG_INFO(...) QM_LOG(LOG_LEVEL_INFO, QM_LOG_INFO_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_WARNING(...) QM_LOG(LOG_LEVEL_WARNING, QM_LOG_WARNING_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_ERROR(...) QM_LOG(LOG_LEVEL_ERROR, QM_LOG_ERROR_PREFIX __VA_OPT__(, ) __VA_ARGS__)

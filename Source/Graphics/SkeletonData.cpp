@@ -5,6 +5,7 @@
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 #include "Rig/RigJson.h"
+#include "Rig/RigLog.h"
 
 #include <map>
 #include <memory>
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr float DEFAULT_MIX = 0.5f;   // seconds
+
+// The skeleton runtime's messages are the engine's log lines.
+const bool s_rigLog = (Rig::set_log_hook(&log_from_library), true);
 
 std::string& asset_folder() {
     static std::string folder = "Assets/";

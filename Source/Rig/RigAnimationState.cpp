@@ -1,6 +1,6 @@
 #include "Rig/RigAnimationState.h"
 
-#include "Core/Log.h"
+#include "Rig/RigLog.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -94,7 +94,7 @@ const spAnimation& empty_animation() {
 
 bool valid_track(int trackIndex) {
     if (trackIndex < 0 || trackIndex >= SP_MAX_TRACKS) {
-        LOG_WARNING("Animation track ", trackIndex, " refused: tracks run from 0 to ", SP_MAX_TRACKS - 1);
+        RIG_LOG(LEVEL_WARNING, "Animation track ", trackIndex, " refused: tracks run from 0 to ", SP_MAX_TRACKS - 1);
         return false;
     }
     return true;

@@ -1,10 +1,15 @@
 #include "Rig/RigJson.h"
 
-#include "Core/JsonReader.h"
-#include "Core/Log.h"
 #include "Rig/RigAnimation.h"
+#include "Rig/RigLog.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -21,13 +26,37 @@ struct Fault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A JSON number as a float; false when it is none or lies beyond the float range.
+bool to_float(const Value& value, float& out) {
+    if (!value.IsNumber() || !(std::fabs(value.GetDouble()) <= FLT_MAX)) {
+        return false;
+    }
+    out = static_cast<float>(value.GetDouble());
+    return true;
+}
+
+// The whole export, parsed without recursion (a byte-order mark skipped); false, with one ERROR naming the
+// path, when it is no JSON, and `document` left null.
+bool parse(const std::string& text, const std::string& path, rapidjson::Document& document) {
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+    if (!document.HasParseError()) {
+        return true;
+    }
+    RIG_LOG(LEVEL_ERROR, "Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(document.GetParseError()),
+            " (at offset ", document.GetErrorOffset(), ")");
+    document.SetNull();
+    return false;
+}
+
 float number(const Value& object, const char* key, float fallback) {
     const auto member = object.FindMember(key);
     if (member == object.MemberEnd()) {
         return fallback;
     }
     float value = 0.0f;
-    if (!json_to_float(member->value, value)) {
+    if (!to_float(member->value, value)) {
         throw Fault(std::string("\"") + key + "\" is not a number");
     }
     return value;
@@ -84,7 +113,7 @@ std::vector<float> floats(const Value& object, const char* key) {
     }
     for (const Value& entry : need_array(*array, std::string("\"") + key + "\"").GetArray()) {
         float value = 0.0f;
-        if (!json_to_float(entry, value)) {
+        if (!to_float(entry, value)) {
             throw Fault(std::string("\"") + key + "\" holds something other than numbers");
         }
         out.push_back(value);
@@ -164,8 +193,8 @@ private:
             bone->shearY = number(entry, "shearY", 0.0f);
             const std::string mode = string(entry, "transform", "normal");
             if (mode != "normal" && !warned) {
-                LOG_WARNING("Bone \"", bone->name, "\" inherits its transform as \"", mode,
-                            "\": treated as \"normal\"");
+                RIG_LOG(LEVEL_WARNING, "Bone \"", bone->name, "\" inherits its transform as \"", mode,
+                        "\": treated as \"normal\"");
                 warned = true;
             }
             data.bones.push_back(std::move(bone));
@@ -436,7 +465,7 @@ private:
 
     void _unsupported(const std::string& kind) {
         if (!m_warnedTimeline) {
-            LOG_WARNING("Animation timelines of kind \"", kind, "\" are not played");
+            RIG_LOG(LEVEL_WARNING, "Animation timelines of kind \"", kind, "\" are not played");
             m_warnedTimeline = true;
         }
     }
@@ -605,7 +634,7 @@ void spSkeletonJson_dispose(spSkeletonJson* json) { delete json; }
 spSkeletonData* spSkeletonJson_readSkeletonData(spSkeletonJson* json, const std::string& text,
                                                 const std::string& path) {
     rapidjson::Document document;
-    if (!parse_json_document(text, path, document)) {
+    if (!parse(text, path, document)) {
         json->error = "the export is not JSON";
         return nullptr;
     }

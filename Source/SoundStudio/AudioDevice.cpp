@@ -1,6 +1,6 @@
 #include "SoundStudio/AudioDevice.h"
 
-#include "Core/Log.h"
+#include "SoundStudio/StudioLog.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,7 +17,7 @@ constexpr int MAX_QUEUED_MS = 300;  // above this the mix is running ahead of th
 bool AudioDevice::open(int rate, int channels) {
     close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LOG_INFO("No sound output (", SDL_GetError(), "): audio is silent");
+        STUDIO_LOG(LEVEL_INFO, "No sound output (", SDL_GetError(), "): audio is silent");
         _quit_when_unused();
         return false;
     }
@@ -29,7 +29,7 @@ bool AudioDevice::open(int rate, int channels) {
     SDL_AudioSpec obtained{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_device == 0) {
-        LOG_INFO("No sound output (", SDL_GetError(), "): audio is silent");
+        STUDIO_LOG(LEVEL_INFO, "No sound output (", SDL_GetError(), "): audio is silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _quit_when_unused();
         return false;

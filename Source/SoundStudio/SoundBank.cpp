@@ -1,9 +1,12 @@
 #include "SoundStudio/SoundBank.h"
 
-#include "Core/JsonReader.h"
+#include "SoundStudio/StudioLog.h"
 #include "SoundStudio/WavDecoder.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include <filesystem>
 #include <fstream>
@@ -212,12 +215,26 @@ private:
     std::map<std::string, std::shared_ptr<const Sample>> m_samples;   // each file decoded once per bank
 };
 
+// The whole bank, parsed without recursion (a byte-order mark skipped); false, with one ERROR naming the path,
+// when it is no JSON.
+bool parse(const std::string& text, const std::string& path, rapidjson::Document& document) {
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+    if (!document.HasParseError()) {
+        return true;
+    }
+    STUDIO_LOG(LEVEL_ERROR, "Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(document.GetParseError()),
+               " (at offset ", document.GetErrorOffset(), ")");
+    return false;
+}
+
 } // namespace
 
 Result parse_bank(const std::string& text, const std::string& path, const std::string& sampleFolder, BankData& bank,
                   std::string& error) {
     rapidjson::Document document;
-    if (!parse_json_document(text, path, document)) {
+    if (!parse(text, path, document)) {
         error = "the bank is not valid JSON";
         return ERR_FILE_BAD;
     }

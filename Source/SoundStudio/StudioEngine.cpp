@@ -1,6 +1,6 @@
 #include "SoundStudio/StudioEngine.h"
 
-#include "Core/Log.h"
+#include "SoundStudio/StudioLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +49,7 @@ Result StudioEngine::load_bank(const std::string& path, uint64_t& bank) {
     std::string error;
     const Result result = read_bank(path, data, error);
     if (result != OK) {
-        LOG_WARNING("Sound bank \"", path, "\" not loaded: ", error);
+        STUDIO_LOG(LEVEL_WARNING, "Sound bank \"", path, "\" not loaded: ", error);
         return result;
     }
     bank = m_nextId++;
