@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build and an AddressSanitizer+UBSan build; then runs each fuzz
-# target for QM_FUZZ_SECONDS (default 20). Tests labelled "gl" draw, and run under Xvfb.
+# First checks that every include of Source/ follows the layer order; then builds and runs every test twice: a
+# normal build and an AddressSanitizer+UBSan build; then runs each fuzz target for QM_FUZZ_SECONDS (default
+# 20). Tests labelled "gl" draw, and run under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+echo "== layers"
+python3 "$root/scripts/check_layers.py"
 "$root/scripts/deps.sh"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
