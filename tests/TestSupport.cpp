@@ -34,6 +34,23 @@ bool LogCapture::contains(const std::string& text) const {
     return false;
 }
 
+std::string LogCapture::site_of(const std::string& text) const {
+    for (const ConsoleMessage& m : m_console->get_messages()) {
+        if (m.m_text.find(text) == std::string::npos) {
+            continue;
+        }
+        // "... - File.cpp Site:line" after the message.
+        const std::string& line = m.m_text;
+        const size_t file = line.rfind("{FFFFFF} - ");
+        const size_t start = file == std::string::npos ? std::string::npos : line.find(' ', file + 11);
+        const size_t end = line.rfind(':');
+        return start == std::string::npos || end == std::string::npos || end < start
+                   ? std::string()
+                   : line.substr(start + 1, end - start - 1);
+    }
+    return std::string();
+}
+
 TempFolder::TempFolder() {
     std::random_device device;
     m_path = std::filesystem::temp_directory_path() / ("qm-test-" + std::to_string(device()));

@@ -16,6 +16,8 @@ public:
 
     std::vector<std::string> lines(int level) const;   // plain text (no colour tags) of lines at `level`
     bool contains(const std::string& text) const;       // any kept line holds `text`
+    // The call site ("Behavior::load") of the first kept line holding `text`; empty when none does.
+    std::string site_of(const std::string& text) const;
     size_t count(int level) const { return lines(level).size(); }
     const std::shared_ptr<ConsoleWindow>& console() const { return m_console; }
 

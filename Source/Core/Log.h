@@ -49,11 +49,16 @@ void log_statement(int level, const char* prefix, const char* file, const char* 
 // line LOG_INFO, LOG_WARNING or LOG_ERROR writes there (a level outside them counts as ERROR).
 void log_from_library(int level, const char* file, const char* function, int line, const std::string& message);
 
-#define QM_LOG(level, prefix, ...)                                                                           \
-    log_statement(level, prefix, __FILE__, __PRETTY_FUNCTION__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+#define QM_LOG_AT(site, level, prefix, ...)                                                                  \
+    log_statement(level, prefix, __FILE__, site, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define QM_LOG_INFO_PREFIX "{00FF00}INFO: "
 #define QM_LOG_WARNING_PREFIX "{FFFF00}WARNING: "
 #define QM_LOG_ERROR_PREFIX "{FF0000}ERROR: "
-#define LOG_INFO(...) QM_LOG(LOG_LEVEL_INFO, QM_LOG_INFO_PREFIX __VA_OPT__(, ) __VA_ARGS__)
-#define LOG_WARNING(...) QM_LOG(LOG_LEVEL_WARNING, QM_LOG_WARNING_PREFIX __VA_OPT__(, ) __VA_ARGS__)
-#define LOG_ERROR(...) QM_LOG(LOG_LEVEL_ERROR, QM_LOG_ERROR_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+// The _AT forms name the call site themselves ("Behavior::load"): for a helper that logs on behalf of the
+// function a reader of the log knows.
+#define LOG_INFO_AT(site, ...) QM_LOG_AT(site, LOG_LEVEL_INFO, QM_LOG_INFO_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_WARNING_AT(site, ...) QM_LOG_AT(site, LOG_LEVEL_WARNING, QM_LOG_WARNING_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_ERROR_AT(site, ...) QM_LOG_AT(site, LOG_LEVEL_ERROR, QM_LOG_ERROR_PREFIX __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_INFO(...) LOG_INFO_AT(__PRETTY_FUNCTION__ __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_WARNING(...) LOG_WARNING_AT(__PRETTY_FUNCTION__ __VA_OPT__(, ) __VA_ARGS__)
+#define LOG_ERROR(...) LOG_ERROR_AT(__PRETTY_FUNCTION__ __VA_OPT__(, ) __VA_ARGS__)

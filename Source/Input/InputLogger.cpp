@@ -17,6 +17,9 @@ namespace {
 // a fixed frame time (1/60 written as 0.016667) replays its events the same number of frames apart.
 constexpr double DELAY_RESOLUTION = 0.5e-6;   // seconds
 
+// The reader's lines are logged under the operation that plays the file.
+const char* const PLAYBACK_SITE = "InputLogger::start_playback";
+
 // printf's "%f" (six decimals), in the C locale whatever the user's.
 std::string format_fixed(double value) {
     char buffer[64];
@@ -212,10 +215,10 @@ std::vector<MacroEvent> InputLogger::read_macro(std::istream& in, const std::str
             events.push_back(pending);
             break;
         case LineKind::WRONG_COUNT:
-            LOG_ERROR(path, ":", number, " Incorrect number of tokens.");
+            LOG_ERROR_AT(PLAYBACK_SITE, path, ":", number, " Incorrect number of tokens.");
             break;
         case LineKind::BAD_BUTTON:
-            LOG_ERROR(path, ":", number, " Invalid mouse button.");
+            LOG_ERROR_AT(PLAYBACK_SITE, path, ":", number, " Invalid mouse button.");
             break;
         case LineKind::DELAY:
         case LineKind::NOT_NUMBERS:

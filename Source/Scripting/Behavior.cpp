@@ -25,6 +25,11 @@ constexpr glue::Lib BEHAVIOR_LIBRARIES = glue::Lib::base | glue::Lib::coroutine 
 
 const std::string SCRIPT_EXTENSION = ".lua";
 
+// The call sites the log names for lines of the helpers that load, save and call for them.
+const char* const LOAD_SITE = "Behavior::load";
+const char* const SAVE_SITE = "Behavior::save";
+const char* const EXECUTE_SITE = "Behavior::execute";
+
 // Closes the states retired meanwhile once an entry point into Lua is left, however it is left.
 class SafePoint {
 public:
@@ -243,7 +248,7 @@ void Behavior::_load_variables(const std::string& script, const rapidjson::Value
     std::optional<glue::Table> table = _script_table(script);
     for (const auto& variable : variables.GetObject()) {
         if (!table) {
-            LOG_ERROR("Loading of script '", script, "' aborted!");
+            LOG_ERROR_AT(LOAD_SITE, "Loading of script '", script, "' aborted!");
             continue;
         }
         const std::string name = variable.name.GetString();
@@ -271,7 +276,7 @@ void Behavior::_load_variables(const std::string& script, const rapidjson::Value
         case glue::Type::userdata:
             break;
         default:
-            LOG_WARNING("Could not deduce type of var '", name, "'");
+            LOG_WARNING_AT(LOAD_SITE, "Could not deduce type of var '", name, "'");
         }
     }
 }
@@ -310,32 +315,32 @@ void Behavior::save(rapidjson::Value& value, rapidjson::Document::AllocatorType&
 
 void Behavior::_save_script(const std::string& script, const glue::Table& table, rapidjson::Value& out,
                             rapidjson::Document::AllocatorType& allocator) const {
-    LOG_INFO("===== Begin Save of Script '", script, ".lua': =====");
+    LOG_INFO_AT(SAVE_SITE, "===== Begin Save of Script '", script, ".lua': =====");
     const Timer timer;
     for (const auto& [name, value] : property_fields(table)) {
         rapidjson::Value json;
         switch (to_json(value, json, allocator)) {
         case Written::boolean:
-            LOG_INFO("Saved bool member '", name, "'");
+            LOG_INFO_AT(SAVE_SITE, "Saved bool member '", name, "'");
             break;
         case Written::number:
-            LOG_INFO("Saved number member '", name, "'");
+            LOG_INFO_AT(SAVE_SITE, "Saved number member '", name, "'");
             break;
         case Written::string:
-            LOG_INFO("Saved string member '", name, "'");
+            LOG_INFO_AT(SAVE_SITE, "Saved string member '", name, "'");
             break;
         case Written::skipped:
             continue;
         case Written::not_finite:
-            LOG_WARNING("Number member '", name, "' is not finite and is not saved");
+            LOG_WARNING_AT(SAVE_SITE, "Number member '", name, "' is not finite and is not saved");
             continue;
         case Written::unknown:
-            LOG_WARNING("Could not deduce type of var '", name, "'");
+            LOG_WARNING_AT(SAVE_SITE, "Could not deduce type of var '", name, "'");
             continue;
         }
         out.AddMember(rapidjson::Value(name.c_str(), allocator), json, allocator);
     }
-    LOG_INFO("===== Save Complete! (", timer.elapsed(), "s) =====");
+    LOG_INFO_AT(SAVE_SITE, "===== Save Complete! (", timer.elapsed(), "s) =====");
 }
 
 void Behavior::init() {
@@ -469,7 +474,7 @@ glue::Value Behavior::execute_checked(const std::string& path, bool& succeeded, 
     succeeded = false;
     const SafePoint safePoint(m_luaEnvironment);
     if (!m_lua) {
-        LOG_ERROR("No Lua state to call '", path, "' in");
+        LOG_ERROR_AT(EXECUTE_SITE, "No Lua state to call '", path, "' in");
         return {};
     }
     glue::Table scope = table ? *table : m_lua->globals();
@@ -478,7 +483,7 @@ glue::Value Behavior::execute_checked(const std::string& path, bool& succeeded, 
         const std::string name = rest.substr(0, dot);
         std::optional<glue::Table> inner = scope.get(name).to<glue::Table>();
         if (!inner) {
-            LOG_ERROR("'", name, "' is not a table (calling '", path, "')");
+            LOG_ERROR_AT(EXECUTE_SITE, "'", name, "' is not a table (calling '", path, "')");
             return {};
         }
         scope = *inner;
@@ -486,12 +491,12 @@ glue::Value Behavior::execute_checked(const std::string& path, bool& succeeded, 
     }
     const std::optional<glue::Function> function = scope.get(rest).to<glue::Function>();
     if (!function) {
-        LOG_ERROR("'", rest, "' is not a function (calling '", path, "')");
+        LOG_ERROR_AT(EXECUTE_SITE, "'", rest, "' is not a function (calling '", path, "')");
         return {};
     }
     glue::Value first;
     if (const glue::Result result = function->call_and_get(first); !result.ok()) {
-        LOG_ERROR(result.text());
+        LOG_ERROR_AT(EXECUTE_SITE, result.text());
         return {};
     }
     succeeded = true;

@@ -114,3 +114,14 @@ TEST_F(BehaviorPanelTest, RemovedByItsButtonAndAttachedAgainFromTheSearchedList)
     EXPECT_TRUE(m_behavior->has_script("Tuning"));
     EXPECT_EQ(number(*m_archetype, "p_MaxSpeed"), 4.0);
 }
+
+// Both lines the panel logs while a script's header is open name the panel as their call site.
+TEST_F(BehaviorPanelTest, ItsLinesNameThePanel) {
+    m_behavior->tell_raw("Tuning.p_List = {}");
+    draw();
+    EXPECT_EQ(m_log.site_of("Could not deduce type of var 'p_List'"), "Behavior::display_properties_menu");
+    m_behavior->tell_raw("Tuning = 5");
+    draw();
+    EXPECT_EQ(m_log.site_of("Attempted to access bad table index 'Tuning'. Aborting."),
+              "Behavior::display_properties_menu");
+}

@@ -283,6 +283,44 @@ TEST_F(CommandParserTest, GameCommandsBeforeAndDuringPlay) {
     EXPECT_EQ(run("skip"), (Logged{{WARNING, "Level not skippable!"}}));
 }
 
+// The log names each line after the command's own function (the shared lookup included), as the commands'
+// description gives them.
+TEST_F(CommandParserTest, GameCommandLinesNameTheCommandsOwnFunctions) {
+    struct SiteCase {
+        const char* line;
+        const char* message;
+        const char* site;
+    };
+    const auto check = [](const SiteCase& c) {
+        SCOPED_TRACE(c.line);
+        LogCapture capture;
+        CommandParser::get_instance().parse(c.line);
+        EXPECT_EQ(capture.site_of(c.message), c.site);
+    };
+    load("ConsoleGame");
+    for (const SiteCase& c : {SiteCase{"heal 1.5", "Amount is not", "Heal::operator ()"},
+                              SiteCase{"hurt x", "Amount is not", "Hurt::operator ()"},
+                              SiteCase{"heal 10", "Healed for 10", "Heal::_heal"},
+                              SiteCase{"hurt 2", "Hurt for 2", "Hurt::_hurt"},
+                              SiteCase{"god", "God Mode: ", "GodMode::operator ()"}}) {
+        check(c);
+    }
+    for (const auto& object : objects().get_objects()) {
+        for (const auto& [id, component] : object->get_components()) {
+            component->set_enabled(false);
+        }
+    }
+    for (const SiteCase& c : {SiteCase{"god", "Game must be running", "GodMode::operator ()"},
+                              SiteCase{"heal 1", "Game must be running", "Heal::_heal"},
+                              SiteCase{"hurt 1", "Game must be running", "Hurt::_hurt"},
+                              SiteCase{"skip", "Game must be running", "Skip::operator ()"}}) {
+        check(c);
+    }
+    load("new_end_level");
+    check({"hurt 5", "Player not found!", "Hurt::_hurt"});
+    check({"skip", "Level not skippable!", "Skip::operator ()"});
+}
+
 TEST_F(CommandParserTest, EndLoadsTheLastLevelEvenWhileEditing) {
     editor().create_object("Edited");
     EXPECT_EQ(run("end"), (Logged{{INFO, "Skipped end of game sequence"}}));

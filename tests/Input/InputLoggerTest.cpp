@@ -156,6 +156,15 @@ TEST(InputLoggerRead, MacroLinesTable) {
     EXPECT_EQ(InputLogger::read_macro(in, "m.macro").back().scancode, 38);
 }
 
+// The reader's lines are the playback's: a reader of the log looks for start_playback.
+TEST(InputLoggerRead, ErrorsNameStartPlaybackAsTheirCallSite) {
+    LogCapture log;
+    std::istringstream in("0 1 2 3 4\n9 1 0 0\n");
+    InputLogger::read_macro(in, "m.macro");
+    EXPECT_EQ(log.site_of("Incorrect number of tokens."), "InputLogger::start_playback");
+    EXPECT_EQ(log.site_of("Invalid mouse button."), "InputLogger::start_playback");
+}
+
 TEST_F(InputLoggerTest, RecordingWritesTheFormatExactly) {
     now = 1.0;
     logger.enable();

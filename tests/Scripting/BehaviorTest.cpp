@@ -282,6 +282,17 @@ TEST_F(BehaviorTest, FailingUpdateLogsEveryFrameAndOthersRunOn) {
     EXPECT_EQ(printed(m_log, "Lifecycle Update").size(), 5u);
 }
 
+// Lines logged by the helpers of load, save and execute name those operations as their call site.
+TEST_F(BehaviorTest, LinesOfLoadSaveAndExecuteNameThoseOperations) {
+    load("Broken");
+    EXPECT_EQ(m_log.site_of("Loading of script 'Broken' aborted!"), "Behavior::load");
+    ASSERT_TRUE(m_game.get_level_mgr()->save("BrokenSaved"));
+    EXPECT_EQ(m_log.site_of("===== Begin Save of Script 'Props.lua'"), "Behavior::save");
+    EXPECT_EQ(m_log.site_of("===== Save Complete! ("), "Behavior::save");
+    EXPECT_TRUE(behavior_of("Fragile").execute("Nowhere.Update").is_nil());
+    EXPECT_EQ(m_log.site_of("'Nowhere' is not a table"), "Behavior::execute");
+}
+
 TEST_F(BehaviorTest, TellReachesMessageHandlersAndPassesTheirErrorsBack) {
     load("Messages");
     frames(2); // Teller's first Update tells the Listener

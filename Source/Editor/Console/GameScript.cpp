@@ -11,19 +11,19 @@ Behavior* find_game_script(const std::string& objectName, const GameScriptMessag
         EngineState::get_instance().m_gameSpace.get_object_mgr()->find_by_name(objectName);
     if (!object) {
         if (messages.m_missingIsWarning) {
-            LOG_WARNING(messages.m_missing);
+            LOG_WARNING_AT(messages.m_site, messages.m_missing);
         } else {
-            LOG_ERROR(messages.m_missing);
+            LOG_ERROR_AT(messages.m_site, messages.m_missing);
         }
         return nullptr;
     }
     Behavior* behavior = object->get_component<Behavior>();
     if (!behavior) {
-        LOG_ERROR(messages.m_noBehavior);
+        LOG_ERROR_AT(messages.m_site, messages.m_noBehavior);
         return nullptr;
     }
     if (!behavior->is_enabled()) {
-        LOG_ERROR(messages.m_notRunning);
+        LOG_ERROR_AT(messages.m_site, messages.m_notRunning);
         return nullptr;
     }
     return behavior;

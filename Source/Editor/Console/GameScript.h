@@ -12,6 +12,7 @@ struct GameScriptMessages {
     const char* m_missing;       // no object of that name
     const char* m_noBehavior;    // the object has no Behavior
     const char* m_notRunning;    // its Behavior is not enabled: no level is being played
+    const char* m_site;          // the command's function, as the log names the call site
 };
 
 // The enabled Behavior of the object, or null after logging why not.

@@ -7,7 +7,7 @@
 namespace {
 
 const GameScriptMessages PLAYER = {false, "Player not found!", "Player does not have Behavior component!",
-                                   "Game must be running to use god!"};
+                                   "Game must be running to use god!", "GodMode::operator()"};
 
 // Lua's truth: anything but nil and false.
 bool is_on(const glue::Value& value) {

@@ -6,7 +6,9 @@
 
 class Heal : public PlayerAmountCommand {
 public:
-    Heal() : PlayerAmountCommand("heal", "PlayerHealth.heal", "Game must be running to use heal!", "Healed for ") {}
+    Heal()
+        : PlayerAmountCommand("heal", {"PlayerHealth.heal", "Game must be running to use heal!", "Healed for ",
+                                       "Heal::operator()", "Heal::_heal"}) {}
     const char* usage() const override { return "heal [amount]"; }
     void help() const override;
 };

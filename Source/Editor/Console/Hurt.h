@@ -6,7 +6,9 @@
 
 class Hurt : public PlayerAmountCommand {
 public:
-    Hurt() : PlayerAmountCommand("hurt", "PlayerHealth.damage", "Game must be running to use Hurt!", "Hurt for ") {}
+    Hurt()
+        : PlayerAmountCommand("hurt", {"PlayerHealth.damage", "Game must be running to use Hurt!", "Hurt for ",
+                                       "Hurt::operator()", "Hurt::_hurt"}) {}
     const char* usage() const override { return "hurt [amount]"; }
     void help() const override;
 };

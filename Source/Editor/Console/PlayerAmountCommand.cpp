@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-PlayerAmountCommand::PlayerAmountCommand(const char* name, const char* function, const char* notRunning,
-                                         const char* done)
-    : IConsoleCommand(name), m_function(function), m_notRunning(notRunning), m_done(done) {}
+PlayerAmountCommand::PlayerAmountCommand(const char* name, const Texts& texts)
+    : IConsoleCommand(name), m_texts(texts) {}
 
 void PlayerAmountCommand::operator()(Arguments arguments) {
     if (arguments.size() != 1) {
@@ -21,7 +20,7 @@ void PlayerAmountCommand::operator()(Arguments arguments) {
         return std::isdigit(c) != 0;
     });
     if (!digits) {
-        LOG_ERROR("Amount is not a valid numerical value");
+        LOG_ERROR_AT(m_texts.m_site, "Amount is not a valid numerical value");
         return;
     }
     _apply(amount);
@@ -29,9 +28,9 @@ void PlayerAmountCommand::operator()(Arguments arguments) {
 
 void PlayerAmountCommand::_apply(const std::string& amount) const {
     const GameScriptMessages messages = {false, "Player not found!", "Player does not have Behavior component!",
-                                         m_notRunning};
+                                         m_texts.m_notRunning, m_texts.m_applySite};
     Behavior* player = find_game_script("Player", messages);
-    if (player && player->tell_raw_checked(std::string(m_function) + "(" + amount + ")")) {
-        LOG_INFO(m_done, amount);
+    if (player && player->tell_raw_checked(std::string(m_texts.m_function) + "(" + amount + ")")) {
+        LOG_INFO_AT(m_texts.m_applySite, m_texts.m_done, amount);
     }
 }

@@ -10,14 +10,18 @@ public:
     void operator()(Arguments arguments) override;
 
 protected:
-    // `function`: "PlayerHealth.heal"; `notRunning`: the lookup's message while no level is played;
-    // `done`: "Healed for ", followed by the amount.
-    PlayerAmountCommand(const char* name, const char* function, const char* notRunning, const char* done);
+    // What one command says and calls; the call sites are the names the log gives its lines.
+    struct Texts {
+        const char* m_function;     // "PlayerHealth.heal"
+        const char* m_notRunning;   // the lookup's message while no level is played
+        const char* m_done;         // "Healed for ", followed by the amount
+        const char* m_site;         // "Heal::operator()": checking the argument
+        const char* m_applySite;    // "Heal::_heal": the lookup and the call
+    };
+    PlayerAmountCommand(const char* name, const Texts& texts);
 
 private:
     void _apply(const std::string& amount) const;
 
-    const char* m_function;
-    const char* m_notRunning;
-    const char* m_done;
+    const Texts m_texts;
 };

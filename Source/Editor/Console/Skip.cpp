@@ -8,7 +8,7 @@ namespace {
 
 const GameScriptMessages LEVEL_LOADER = {true, "Level not skippable!",
                                          "LevelLoader does not have Behavior component!",
-                                         "Game must be running to use skip!"};
+                                         "Game must be running to use skip!", "Skip::operator()"};
 
 } // namespace
 

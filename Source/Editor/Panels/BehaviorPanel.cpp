@@ -22,6 +22,7 @@
 namespace {
 
 const char* const SCRIPT_EXTENSION = ".lua";
+const char* const PANEL_SITE = "Behavior::display_properties_menu";   // the panel's name in the log
 
 std::string s_search;   // the "Search" text of the script files, kept across frames
 
@@ -89,7 +90,7 @@ void property_row(Behavior& behavior, const std::string& script, const std::stri
     case glue::Type::userdata:
         break;
     default:
-        LOG_WARNING("Could not deduce type of var '", variable, "'");
+        LOG_WARNING_AT(PANEL_SITE, "Could not deduce type of var '", variable, "'");
         break;
     }
 }
@@ -97,7 +98,7 @@ void property_row(Behavior& behavior, const std::string& script, const std::stri
 void script_properties(Behavior& behavior, const std::string& script) {
     const std::optional<glue::Table> table = behavior._script_table(script);
     if (!table) {
-        LOG_ERROR("Attempted to access bad table index '", script, "'. Aborting.");
+        LOG_ERROR_AT(PANEL_SITE, "Attempted to access bad table index '", script, "'. Aborting.");
         return;
     }
     ImGui::BeginChild("Behavior Properties", ImVec2(0.0f, 110.0f), true);
