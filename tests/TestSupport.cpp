@@ -2,13 +2,6 @@
 
 #include "Editor/LevelEditor.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
-
 LogCapture::LogCapture() : m_console(std::make_shared<ConsoleWindow>(glm::vec2(0.0f), glm::vec2(700, 400), "~", "/dev/null/")) {
     LevelEditor::get_instance().add_window("Console", m_console);
 }
@@ -49,36 +42,4 @@ std::string LogCapture::site_of(const std::string& text) const {
                    : line.substr(start + 1, end - start - 1);
     }
     return std::string();
-}
-
-TempFolder::TempFolder() {
-    std::random_device device;
-    m_path = std::filesystem::temp_directory_path() / ("qm-test-" + std::to_string(device()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, error);
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-int main(int argc, char** argv) {
-    // Tests never wait on a sound device: SDL's dummy output takes the mix, unless a test asks for another
-    // (the real program inherits it).
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

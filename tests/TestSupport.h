@@ -1,7 +1,8 @@
-// Helpers shared by the tests: a console that captures log lines, and temporary folders.
+// Helpers shared by the tests: a console that captures log lines, and (TestFiles.h) temporary folders.
 #pragma once
 
 #include "Editor/Console/ConsoleWindow.h"
+#include "TestFiles.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,18 +25,3 @@ public:
 private:
     std::shared_ptr<ConsoleWindow> m_console;
 };
-
-// A new empty folder below the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return m_path; }
-    std::string str() const { return m_path.string() + "/"; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& text);

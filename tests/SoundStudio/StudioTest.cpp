@@ -1,11 +1,10 @@
 // The audio studio stand-in on its own: banks that load and banks that must not, the life of an instance
 // (starting, playing, pause, fade-out, a one-shot's end, the channel limit), parameters, buses, handles after
 // release, and the mix it writes for a clock it is given.
-#include "../Audio/AudioFixture.h"
-
+#include "SoundStudio/SampleFixture.h"
 #include "SoundStudio/Studio.h"
 #include "SoundStudio/StudioEngine.h"
-#include "TestSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +60,18 @@ private:
     double m_now = 0.0;
 };
 
+// The fixture's banks and samples in a folder of the test's own.
+class SampleFolder {
+public:
+    SampleFolder() { copy_audio_fixture(m_folder.path()); }
+    std::filesystem::path folder() const { return m_folder.path(); }
+
+private:
+    TempFolder m_folder;
+};
+
 struct StudioTest : ::testing::Test {
-    AudioFixture fixture;   // writes the samples
-    LogCapture log;
+    SampleFolder fixture;
     Studio studio{fixture.folder()};
 };
 
