@@ -2,6 +2,7 @@
 // field is held; leaving it loads that skeleton as one "Set Skeleton Data Name", and undo loads the previous
 // one again.
 #include "../Rig/RigFixture.h"
+#include "TestSupport.h"
 
 #include "Core/Object.h"
 #include "Core/Transform.h"

@@ -2,6 +2,7 @@
 // shared and uncached skeleton data, the draw geometry (× 0.1, the mesh cut, pages without a texture), the
 // scripts' calls with their refusals, and "subEnd" listeners that fail or whose state is gone.
 #include "../Rig/RigFixture.h"
+#include "TestSupport.h"
 
 #include "Core/JsonWriter.h"
 #include "Core/Log.h"

@@ -3,13 +3,13 @@
 // recorder of the animation state's events as "TYPE animation" lines.
 #pragma once
 
-#include "Graphics/SkeletonData.h"
+#include "RigHooks.h"
 #include "Rig/RigAnimationState.h"
 #include "Rig/RigAtlas.h"
 #include "Rig/RigJson.h"
 #include "Rig/RigSkeleton.h"
-#include "TestSupport.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,18 +31,18 @@ inline Texture* fake_texture() {
 class FakeHooks {
 public:
     FakeHooks() {
-        SkeletonData::Hooks& hooks = SkeletonData::hooks();
-        const auto read = hooks.m_readFile;
-        hooks.m_pageTexture = [this](Rig::spAtlasPage& page, const std::string& path) {
-            m_pages.push_back(path);
-            page.rendererObject = m_nullPages ? nullptr : fake_texture();
-        };
-        hooks.m_readFile = [this, read](const std::string& path, std::string& contents) {
-            ++m_reads[path];
-            return read(path, contents);
-        };
+        const ReadFile read = current_read_file();
+        set_file_hooks(
+            [this](Rig::spAtlasPage& page, const std::string& path) {
+                m_pages.push_back(path);
+                page.rendererObject = m_nullPages ? nullptr : fake_texture();
+            },
+            [this, read](const std::string& path, std::string& contents) {
+                ++m_reads[path];
+                return read(path, contents);
+            });
     }
-    ~FakeHooks() { SkeletonData::reset_hooks(); }
+    ~FakeHooks() { reset_file_hooks(); }
 
     int reads(const std::string& path) const {
         const auto it = m_reads.find(path);

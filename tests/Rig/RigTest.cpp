@@ -4,17 +4,54 @@
 // animation, a listener that restarts on every end, tracks out of range).
 #include "RigFixture.h"
 
-#include "Core/Log.h"
 #include "Rig/RigAnimation.h"
+#include "Rig/RigLog.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace rig_test;
 using Events = std::vector<std::string>;
+
+namespace {
+
+// Takes the runtime's messages for the test's lifetime (this program has no engine log).
+class RigLogCapture {
+public:
+    RigLogCapture() {
+        s_current = this;
+        Rig::set_log_hook(&RigLogCapture::hook);
+    }
+    ~RigLogCapture() {
+        Rig::set_log_hook(nullptr);
+        s_current = nullptr;
+    }
+    RigLogCapture(const RigLogCapture&) = delete;
+    RigLogCapture& operator=(const RigLogCapture&) = delete;
+
+    size_t count(int level) const {
+        return std::count_if(m_lines.begin(), m_lines.end(), [level](const auto& line) { return line.first == level; });
+    }
+    bool contains(const std::string& text) const {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&text](const auto& line) { return line.second.find(text) != std::string::npos; });
+    }
+
+private:
+    static void hook(int level, const char*, const char*, int, const std::string& message) {
+        s_current->m_lines.emplace_back(level, message);
+    }
+    inline static RigLogCapture* s_current = nullptr;
+    std::vector<std::pair<int, std::string>> m_lines;
+};
+
+} // namespace
 
 TEST(RigTest, TheAtlasReadsPagesAndRegions) {
     FakeHooks hooks;
@@ -70,7 +107,7 @@ TEST(RigTest, BrokenAtlasesAreRefused) {
 }
 
 TEST(RigTest, TheExportReadsAndBrokenVariantsGiveNull) {
-    LogCapture log;
+    RigLogCapture log;
     Sprout sprout;
     ASSERT_NE(sprout.data, nullptr) << sprout.error;
     EXPECT_EQ(sprout.data->width, 200.0f);
@@ -82,7 +119,7 @@ TEST(RigTest, TheExportReadsAndBrokenVariantsGiveNull) {
     ASSERT_EQ(leaf->type, Rig::SP_ATTACHMENT_MESH);
     EXPECT_EQ(leaf->bones, (std::vector<int>{1, 1, 1, 1, 2, 0, 1, 1, 1}));
     EXPECT_FLOAT_EQ(leaf->uvs[0], 0.5f);   // the region's left edge on the page
-    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+    EXPECT_EQ(log.count(Rig::LEVEL_WARNING), 0u);
 
     struct Case {
         const char* name;
@@ -124,14 +161,14 @@ TEST(RigTest, TheExportReadsAndBrokenVariantsGiveNull) {
 TEST(RigTest, OtherInheritanceAndTimelineKindsWarnOncePerDataSet) {
     FakeHooks hooks;
     Rig::spAtlas* atlas = Rig::spAtlas_createFromFile((SPROUT + ".atlas").c_str(), nullptr);
-    LogCapture log;
+    RigLogCapture log;
     Rig::spSkeletonJson* reader = Rig::spSkeletonJson_create(atlas);
     Rig::spSkeletonData* data = Rig::spSkeletonJson_readSkeletonData(reader, R"({
         "bones": [{"name": "a", "transform": "noScale"}, {"name": "b", "parent": "a", "transform": "onlyTranslation"}],
         "slots": [{"name": "s", "bone": "b"}],
         "animations": {"x": {"bones": {"a": {"shake": [{"time": 0}]}}, "ik": {}, "deform": {}}}})");
     ASSERT_NE(data, nullptr) << reader->error;
-    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 2u);
+    EXPECT_EQ(log.count(Rig::LEVEL_WARNING), 2u);
     Rig::spSkeletonData_dispose(data);
     Rig::spSkeletonJson_dispose(reader);
     Rig::spAtlas_dispose(atlas);
@@ -271,7 +308,7 @@ TEST(RigTest, TracksOutsideTheRangeAreRefused) {
     ASSERT_NE(sprout.data, nullptr);
     for (const int track : {-1, 16, 1000}) {
         SCOPED_TRACE(track);
-        LogCapture log;
+        RigLogCapture log;
         EXPECT_EQ(Rig::spAnimationState_setAnimationByName(sprout.state, track, "idle", 1), nullptr);
         EXPECT_EQ(Rig::spAnimationState_addAnimationByName(sprout.state, track, "idle", 1, 0.0f), nullptr);
         EXPECT_EQ(Rig::spAnimationState_setEmptyAnimation(sprout.state, track, 0.1f), nullptr);
