@@ -1,6 +1,7 @@
-// Engine: the singleton that owns the four spaces, starts every manager in a fixed order, runs the
-// single-threaded frame loop with its frame cap, orders each frame's update and draw, and shuts the program
-// down while the OpenGL context still exists. Everything runs on the thread that calls main.
+// Engine: the singleton that names the four spaces (kept in EngineState, below every subsystem), starts every
+// manager in a fixed order, runs the single-threaded frame loop with its frame cap, orders each frame's update
+// and draw, and shuts the program down while the OpenGL context still exists. Everything runs on the thread
+// that calls main.
 #pragma once
 
 #include "Core/EngineState.h"
