@@ -139,6 +139,9 @@ TEST(RigTest, TheExportReadsAndBrokenVariantsGiveNull) {
         {"undefined event", "\"name\": \"step\"", "\"name\": \"jump\""},
         {"bad colour", "80ff80ff", "80ff80"},
         {"keys out of order", "\"time\": 0.5, \"y\": 20", "\"time\": 1.5, \"y\": 20"},
+        // Parsed without recursion and walked only along the export's own layout: no stack runs out.
+        {"nested far deeper than any export",
+         "{\"bones\": " + std::string(200000, '[') + std::string(200000, ']') + "}", ""},
     };
     const std::string json = read_file(SPROUT + ".json");
     for (const Case& c : cases) {
@@ -156,6 +159,9 @@ TEST(RigTest, TheExportReadsAndBrokenVariantsGiveNull) {
         EXPECT_FALSE(reader->error.empty());
         Rig::spSkeletonJson_dispose(reader);
     }
+    // Only the text that is no JSON at all is reported through the log, once, naming why.
+    EXPECT_EQ(log.count(Rig::LEVEL_ERROR), 1u);
+    EXPECT_TRUE(log.contains("Cannot parse \"skeleton export\": Missing a name for object member."));
 }
 
 TEST(RigTest, OtherInheritanceAndTimelineKindsWarnOncePerDataSet) {

@@ -83,11 +83,14 @@ TEST_F(StudioTest, BrokenBanksGiveAnErrorAndNoBank) {
     write_file(fixture.folder() / "Samples/notes.txt", "no sound here");
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         Snd::Result result;
     };
     const Case cases[] = {
         {"not JSON", "{\"Events\": [", Snd::ERR_FILE_BAD},
+        // Parsed without recursion and walked only along a bank's own layout: no stack runs out.
+        {"nested far deeper than any bank",
+         "{\"Events\": " + std::string(200000, '[') + std::string(200000, ']') + "}", Snd::ERR_FILE_BAD},
         {"events not an array", R"({"Events": {}})", Snd::ERR_FILE_BAD},
         {"event without a sample", R"({"Events": [{"Path": "event:/A"}]})", Snd::ERR_FILE_BAD},
         {"path without event:/", R"({"Events": [{"Path": "A", "Sample": "tone.wav"}]})", Snd::ERR_FILE_BAD},
