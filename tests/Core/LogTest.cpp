@@ -1,12 +1,16 @@
 #include "Core/Log.h"
+#include "Core/LogSink.h"
 #include "Editor/Console/ConsoleWindow.h"
 #include "Editor/LevelEditor.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,4 +141,44 @@ TEST(Log, LinesBeforeTheConsoleAreHandedOver) {
     ASSERT_GE(capture.console()->get_messages().size(), 2u);
     EXPECT_TRUE(capture.contains("early line"));
     EXPECT_TRUE(capture.contains("first line with a console"));
+}
+
+namespace {
+
+// A sink that keeps the plain lines it receives.
+struct RecordingSink : LogSink {
+    void add_line(int, const std::string& line) override { m_lines.push_back(line); }
+    bool holds(const std::string& text) const {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    std::vector<std::string> m_lines;
+};
+
+} // namespace
+
+// The sink list below the editor: every joined sink receives each line; one that left, or that is gone without
+// leaving, receives nothing more, and with none left lines wait for the next one.
+TEST(Log, SinksJoinLeaveAndDisappear) {
+    LevelEditor::get_instance().add_window("Console", nullptr);
+    auto first = std::make_shared<RecordingSink>();
+    auto second = std::make_shared<RecordingSink>();
+    join_log_sinks(first);
+    join_log_sinks(second);
+    LOG_INFO("to both");
+    EXPECT_TRUE(first->holds("to both"));
+    EXPECT_TRUE(second->holds("to both"));
+
+    leave_log_sinks(first.get());
+    LOG_INFO("to the second");
+    EXPECT_FALSE(first->holds("to the second"));
+    EXPECT_TRUE(second->holds("to the second"));
+
+    second.reset();   // gone without leaving
+    LOG_INFO("kept for later");
+    auto later = std::make_shared<RecordingSink>();
+    join_log_sinks(later);
+    EXPECT_TRUE(later->holds("kept for later"));
+    EXPECT_FALSE(first->holds("kept for later"));
+    leave_log_sinks(later.get());
 }
