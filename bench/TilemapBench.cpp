@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -152,10 +153,53 @@ void BM_BuildColliders(benchmark::State& state) {
     state.counters["boxes"] = static_cast<double>(map.get_collider_objects().size());
 }
 
+// A checkerboard, where no two cells merge, of `boxes` solid cells; its boxes built once.
+struct CheckerScene {
+    std::shared_ptr<Object> m_map;
+
+    explicit CheckerScene(int boxes) {
+        const int side = static_cast<int>(std::lround(std::sqrt(2.0 * boxes)));
+        m_map = make_map(side, side, {static_cast<float>(side), static_cast<float>(side)});
+        Tilemap& tiles = map();
+        for (int y = 0; y < side; ++y) {
+            for (int x = y % 2; x < side; x += 2) {
+                tiles.set_tile_colltype(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 1);
+            }
+        }
+        tiles._build_colliders();
+    }
+    Tilemap& map() { return *m_map->get_component<Tilemap>(); }
+};
+
+// Every rebuild lets the old boxes go and makes as many new ones.
+void BM_RebuildBoxes(benchmark::State& state) {
+    CheckerScene scene(static_cast<int>(state.range(0)));
+    Tilemap& map = scene.map();
+    for (auto _ : state) {
+        map._build_colliders();
+    }
+    state.counters["boxes"] = static_cast<double>(map.get_collider_objects().size());
+    state.counters["children"] =
+        static_cast<double>(scene.m_map->get_component<Transform>()->get_runtime_children().size());
+}
+
 BENCHMARK(BM_PassOverTilemap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassOverPlainBoxes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeInSpace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColliders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildBoxes)->Arg(2048)->Arg(32768)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+// Time per box of the large rebuild over the small one's, once both have built as many boxes as asked, each
+// a run-time child of the map and no more.
+double per_box_ratio(const RatioReporter& r, int small, int large) {
+    const auto per_box = [&r](int boxes) {
+        const std::string name = "BM_RebuildBoxes/" + std::to_string(boxes);
+        const bool whole = r.counter(name, "boxes") == boxes && r.counter(name, "children") == boxes;
+        return whole ? r.time(name) / boxes : 0.0;
+    };
+    const double base = per_box(small);
+    return base > 0.0 ? per_box(large) / base : 0.0;
+}
 
 void print_ratios(const RatioReporter& r) {
     std::printf("\n");
@@ -163,6 +207,7 @@ void print_ratios(const RatioReporter& r) {
                r.ratio("BM_PassOverTilemap", "BM_PassOverPlainBoxes"), 2.0);
     print_goal("resize of a 200 x 100 map with 5000 solid tiles in a space / one rebuild of its boxes",
                r.ratio("BM_ResizeInSpace", "BM_BuildColliders"), 2.0);
+    print_goal("box rebuild, time per box at 131072 boxes / at 2048", per_box_ratio(r, 2048, 131072), 1.5);
 }
 
 } // namespace

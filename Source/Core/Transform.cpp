@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -249,6 +250,17 @@ void Transform::_remove_child(Transform* child) {
                rt != m_runtimeChildren.end()) {
         m_runtimeChildren.erase(rt);
     }
+}
+
+void Transform::_release_runtime_children(std::span<Transform* const> children) {
+    const std::unordered_set<const Transform*> leaving(children.begin(), children.end());
+    std::erase_if(m_runtimeChildren, [&leaving](Transform* child) {
+        if (!leaving.contains(child)) {
+            return false;
+        }
+        child->m_parent.reset();
+        return true;
+    });
 }
 
 void Transform::_set_dirty() {

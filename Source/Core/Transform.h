@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace glue {
@@ -62,6 +63,9 @@ public:
     const std::vector<Transform*>& get_runtime_children() const { return m_runtimeChildren; }
 
     void _remove_child(Transform* child);
+    // Lets go of those of `children` that are this transform's run-time children, in one pass over the list;
+    // they become roots. For owners that drop many at once (a tile map's boxes at every rebuild).
+    void _release_runtime_children(std::span<Transform* const> children);
     void _set_dirty();
 
     // Binds the Lua usertype "Transform" (its binder is in the Lua binder list).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 bool g_rebuildTileColliders = true;
 
@@ -81,7 +82,9 @@ Tilemap::Tilemap(const Tilemap& other)
     set_texture(texture, other.m_sheetColumns, other.m_sheetRows);
 }
 
-Tilemap::~Tilemap() = default;
+Tilemap::~Tilemap() {
+    _release_colliders();
+}
 
 std::string Tilemap::_owner_name() const { return get_owner() ? get_owner()->get_name() : std::string(); }
 
@@ -423,14 +426,20 @@ void Tilemap::debug_draw() const {
 std::vector<TileRect> Tilemap::find_rectangles(const TileRows& tiles, int width, int height) {
     // By first row: the rectangles in the order they were added.
     std::map<int, std::vector<TileRect>> byFirstRow;
-    const auto add_run = [&byFirstRow](int x, int y0, int y1) {
+    // By first and last row: the latest rectangle of those rows, the only one a run can still extend (an
+    // older one ended before the column where the latest began). Searching the first row's list instead would
+    // be quadratic on a map of many unmerged boxes.
+    std::unordered_map<std::uint64_t, size_t> latest;
+    const auto add_run = [&byFirstRow, &latest](int x, int y0, int y1) {
         std::vector<TileRect>& list = byFirstRow[y0];
-        for (TileRect& rect : list) {
-            if (rect.m_y1 == y1 && rect.m_x1 == x - 1) {
-                rect.m_x1 = x;
-                return;
-            }
+        const std::uint64_t rows = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y0)) << 32) |
+                                   static_cast<std::uint32_t>(y1);
+        const auto [it, fresh] = latest.try_emplace(rows, list.size());
+        if (!fresh && list[it->second].m_x1 == x - 1) {
+            list[it->second].m_x1 = x;
+            return;
         }
+        it->second = list.size();
         list.push_back({x, y0, x, y1});
     };
     for (int x = 0; x < width; ++x) {
@@ -465,8 +474,8 @@ std::shared_ptr<Transform> Tilemap::_shared_transform() const {
 }
 
 void Tilemap::_build_colliders() {
-    // 1. The old boxes go; destroying their Transforms takes them out of the map's run-time children.
-    m_colliderObjects.clear();
+    // 1. The old boxes go, out of the map's run-time children first.
+    _release_colliders();
     m_cellBox.clear();
     const std::shared_ptr<Transform> mapTransform = _shared_transform();
     if (!mapTransform) {
@@ -511,6 +520,25 @@ void Tilemap::_build_colliders() {
         }
         m_colliderObjects.push_back(std::move(object));
     }
+}
+
+void Tilemap::_release_colliders() {
+    // All at once: a box's Transform dying on its own searches the map's whole list of run-time children,
+    // which would make a rebuild quadratic in the boxes. The boxes' parent is the map's Transform, reached
+    // through them, since a dying map may already have lost its owner.
+    std::vector<Transform*> boxes;
+    boxes.reserve(m_colliderObjects.size());
+    for (const std::shared_ptr<Object>& object : m_colliderObjects) {
+        if (Transform* transform = object->get_component<Transform>()) {
+            boxes.push_back(transform);
+        }
+    }
+    if (!boxes.empty()) {
+        if (Transform* parent = boxes.front()->get_parent()) {
+            parent->_release_runtime_children(boxes);
+        }
+    }
+    m_colliderObjects.clear();
 }
 
 bool Tilemap::_index_usable() const {

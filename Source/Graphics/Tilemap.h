@@ -122,6 +122,7 @@ private:
     void _read_cells(const rapidjson::Value& rows);
     std::string _owner_name() const;
     std::shared_ptr<Transform> _shared_transform() const;
+    void _release_colliders();
     bool _index_usable() const;
 
     TileRows m_tiles{1, std::vector<Tile>(1)};

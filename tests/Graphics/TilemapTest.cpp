@@ -228,6 +228,8 @@ TEST(Tilemap, SolidTilesMergeIntoRectanglesTable) {
         {"type 2 is no box", {"2#2"}, {{1, 0, 1, 0}}},
         {"runs split by a gap merge apart", {"##", "..", "##"}, {{0, 0, 1, 0}, {0, 2, 1, 2}}},
         {"a gap column keeps rectangles apart", {"#.#"}, {{0, 0, 0, 0}, {2, 0, 2, 0}}},
+        {"past a gap the later rectangle grows", {"#.##", "#.##"}, {{0, 0, 0, 1}, {2, 0, 3, 1}}},
+        {"other rows between keep the run's own", {"#..#", "####"}, {{0, 0, 0, 1}, {1, 0, 2, 0}, {3, 0, 3, 1}}},
         {"nothing solid", {"..", ".."}, {}},
     };
     for (const MergeCase& c : cases) {

@@ -197,6 +197,28 @@ TEST_F(TilemapCollisionTest, ResizeInASpaceEndsWithTheBoxesOfAFreshBuild) {
     EXPECT_TRUE(m_map->get_component<Transform>()->get_runtime_children().empty());
 }
 
+TEST_F(TilemapCollisionTest, ARebuildLetsGoOfItsOwnBoxesOnly) {
+    // Another run-time child of the map, and an old box someone still holds.
+    auto knob = std::make_shared<Object>("Knob");
+    const std::shared_ptr<Transform> knobTransform = knob->add_component<Transform>();
+    knobTransform->set_parent_runtime(
+        std::static_pointer_cast<Transform>(m_map->get_components().at(Transform::static_type_id())), false);
+    const std::shared_ptr<Object> oldBox = tilemap(*m_map).get_collider_objects().front();
+    tilemap(*m_map).set_tile_colltype(4, 0, 0);
+    ASSERT_EQ(tilemap(*m_map).get_collider_objects().size(), 2u);
+
+    const auto& children = m_map->get_component<Transform>()->get_runtime_children();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0], knobTransform.get());
+    EXPECT_EQ(knobTransform->get_parent(), m_map->get_component<Transform>());
+    EXPECT_EQ(oldBox->get_component<Transform>()->get_parent(), nullptr);
+    oldBox->get_component<Transform>()->set_position({1, 1, 0});   // a root now: touches nothing of the map
+
+    // The map leaving its object while the Transform stays takes its boxes along.
+    ASSERT_TRUE(m_map->remove_component(Tilemap::static_type_id()));
+    EXPECT_EQ(children, std::vector<Transform*>{knobTransform.get()});
+}
+
 TEST_F(TilemapCollisionTest, BoxesLeftOutOfABodysTestCannotTouchIt) {
     // A map of scattered solid tiles, moved and stretched; many boxes and circles about it.
     std::mt19937 random(7);
