@@ -9,13 +9,14 @@ const glm::vec3 LEAF_COLOUR(0.0f, 1.0f, 0.0f);
 }   // namespace
 
 QuadTree::QuadTree(int depth, int capacity, float centreX, float centreY, float width, float height)
-    : m_capacity(capacity), m_nodes(1), m_items(1) {
+    : m_capacity(capacity), m_nodes(1), m_items(1), m_kept(1) {
     _shape(0, glm::vec2(centreX, centreY), glm::vec2(width, height) * 0.5f, depth);
 }
 
 void QuadTree::clear() {
     m_nodes[0].m_firstChild = -1;
     m_items[0].clear();
+    m_kept[0].clear();
     m_used = 1;
 }
 
@@ -46,7 +47,11 @@ void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
     if (point.x < node->m_left || point.x > node->m_right || point.y < node->m_bottom || point.y > node->m_top) {
         return;
     }
-    while (node->m_firstChild >= 0) {
+    for (;;) {
+        out.insert(out.end(), m_kept[index].begin(), m_kept[index].end());
+        if (node->m_firstChild < 0) {
+            break;
+        }
         const int column = point.x <= node->m_centre.x ? 0 : 1;
         const int row = point.y >= node->m_centre.y ? 0 : 2;
         index = static_cast<size_t>(node->m_firstChild + row + column);
@@ -80,6 +85,15 @@ void QuadTree::_shape(size_t index, glm::vec2 centre, glm::vec2 halfSize, int de
     node.m_depth = depth;
     node.m_firstChild = -1;
     m_items[index].clear();
+    m_kept[index].clear();
+}
+
+bool QuadTree::_keeps(int index, const Aabb& box) const {
+    // Wider or taller than a child: no child could hold it whole, and handing it down would store it along
+    // its whole outline, splitting every leaf there as deep as the tree goes.
+    const Node& node = m_nodes[static_cast<size_t>(index)];
+    const glm::vec2 size = box.m_max - box.m_min;
+    return (size.x > (node.m_right - node.m_left) * 0.5f) | (size.y > (node.m_top - node.m_bottom) * 0.5f);
 }
 
 int QuadTree::_quadrant(int index, const Aabb& box) const {
@@ -103,6 +117,10 @@ void QuadTree::_insert(int index, int item) {
     for (;;) {
         const int quadrant = _quadrant(index, box);
         if (quadrant == OUTSIDE) {
+            return;
+        }
+        if (_keeps(index, box)) {
+            m_kept[static_cast<size_t>(index)].push_back(item);
             return;
         }
         const Node& node = m_nodes[static_cast<size_t>(index)];
@@ -133,6 +151,7 @@ void QuadTree::_subdivide(int index) {
     if (m_nodes.size() < m_used) {
         m_nodes.resize(m_used);
         m_items.resize(m_used);
+        m_kept.resize(m_used);
     }
     Node& node = m_nodes[static_cast<size_t>(index)];
     const glm::vec2 half((node.m_right - node.m_left) * 0.25f, (node.m_top - node.m_bottom) * 0.25f);
@@ -173,6 +192,7 @@ void QuadTree::_query(int index, const Aabb& box, int self, std::vector<int>& ou
     if (quadrant == OUTSIDE) {
         return;
     }
+    _report(m_kept[static_cast<size_t>(index)], self, out);
     const Node& node = m_nodes[static_cast<size_t>(index)];
     if (node.m_firstChild >= 0) {
         if (quadrant == STRADDLES) {
@@ -184,7 +204,11 @@ void QuadTree::_query(int index, const Aabb& box, int self, std::vector<int>& ou
         }
         return;
     }
-    for (const int item : m_items[static_cast<size_t>(index)]) {
+    _report(m_items[static_cast<size_t>(index)], self, out);
+}
+
+void QuadTree::_report(const std::vector<int>& items, int self, std::vector<int>& out) const {
+    for (const int item : items) {
         unsigned& seen = m_seen[static_cast<size_t>(item)];
         if (item != self && seen != m_query) {
             seen = m_query;

@@ -1,7 +1,9 @@
 // QuadTree: the broad phase of a CollisionWorld over axis-aligned boxes. Items are the caller's indices (from 0)
 // with a box each; the tree is cleared and refilled every pass, reusing its nodes so that a steady scene
 // allocates nothing. A leaf splits when it already holds `capacity` items and may still go deeper; a box that
-// straddles a centre line is stored in every child it reaches.
+// straddles a centre line is stored in every child it reaches. A box wider or taller than a node's child stays
+// in that node, apart from its items and never counted against the capacity, so a few huge boxes (a tile map
+// reaches the whole plane) neither split the tree nor fill it: a fill builds at most a few nodes per box.
 #pragma once
 
 #include "Physics/CollisionShapes.h"
@@ -23,10 +25,11 @@ public:
     void clear();
     // Stores `item` with its box; a box that misses the root is not stored.
     void insert(int item, const Aabb& box);
-    // Replaces `out` with the items, other than `self`, of every leaf `box` reaches: each once, in leaf order.
+    // Replaces `out` with the items, other than `self`, of every leaf `box` reaches and the boxes kept in the
+    // nodes above them: each once, in the order of the descent.
     void query(const Aabb& box, int self, std::vector<int>& out) const;
-    // Appends every item of the leaf holding `point` (left and top children win on the centre lines); nothing
-    // when the point is outside the root.
+    // Appends every item of the leaf holding `point` and every box kept on the way down to it (left and top
+    // children win on the centre lines); nothing when the point is outside the root.
     void query_point(glm::vec2 point, std::vector<int>& out) const;
     // Where `box` goes in the root: OUTSIDE, 0 to 3 (wholly in that child), or STRADDLES.
     int get_quadrant(const Aabb& box) const { return _quadrant(0, box); }
@@ -47,6 +50,8 @@ private:
 
     void _shape(size_t node, glm::vec2 centre, glm::vec2 halfSize, int depth);
     int _quadrant(int node, const Aabb& box) const;
+    bool _keeps(int node, const Aabb& box) const;   // too big to hand down
+    void _report(const std::vector<int>& items, int self, std::vector<int>& out) const;
     void _insert(int node, int item);
     void _subdivide(int node);
     void _query(int node, const Aabb& box, int self, std::vector<int>& out) const;
@@ -54,6 +59,7 @@ private:
     int m_capacity;
     std::vector<Node> m_nodes;    // m_nodes[0] is the root; only the first m_used are in the tree
     std::vector<std::vector<int>> m_items;   // by node
+    std::vector<std::vector<int>> m_kept;    // by node: the boxes too big for its children
     size_t m_used = 1;
     std::vector<Aabb> m_boxes;    // by item
     std::vector<int> m_moving;    // items on their way down while a leaf splits

@@ -136,3 +136,54 @@ TEST(QuadTree, QueriesFindEveryOverlappingBox) {
         }
     }
 }
+
+TEST(QuadTree, BoxesTooBigForAChildStayUpAndAreStillFound) {
+    // Small boxes scattered enough to split the tree, then boxes that no child could hold: the whole plane, a
+    // floor across the root, a block over one quadrant's corner. They build no node and every query under
+    // them finds them.
+    constexpr float FAR = 3.0e38f;
+    const Aabb huge[] = {{glm::vec2(-FAR), glm::vec2(FAR)},
+                         {{-2400.0f, -1.0f}, {2400.0f, 1.0f}},
+                         {{100.0f, 100.0f}, {1400.0f, 1400.0f}}};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> place(-2400.0f, 2400.0f);
+    std::vector<Aabb> small;
+    for (int i = 0; i < 200; ++i) {
+        small.push_back(square({place(random), place(random)}, 2.0f));
+    }
+    small.push_back(square({700, 0}, 2.0f));   // on the floor
+    QuadTree tree = make_world_tree();
+    for (size_t i = 0; i < small.size(); ++i) {
+        tree.insert(static_cast<int>(i), small[i]);
+    }
+    const size_t nodes = tree.get_node_count();
+    const int first = static_cast<int>(small.size());
+    for (int copy = 0; copy < 10; ++copy) {
+        for (int h = 0; h < 3; ++h) {
+            tree.insert(first + 3 * copy + h, huge[h]);
+        }
+    }
+    EXPECT_EQ(tree.get_node_count(), nodes);
+
+    std::vector<int> found;
+    for (size_t i = 0; i < small.size(); ++i) {
+        tree.query(small[i], static_cast<int>(i), found);
+        for (int copy = 0; copy < 10; ++copy) {
+            for (int h = 0; h < 3; ++h) {
+                if (small[i].overlaps(huge[h])) {
+                    ASSERT_EQ(std::count(found.begin(), found.end(), first + 3 * copy + h), 1) << i << " " << h;
+                }
+            }
+        }
+        std::vector<int> atCentre;
+        tree.query_point(small[i].get_centre(), atCentre);
+        EXPECT_EQ(std::count(atCentre.begin(), atCentre.end(), first), 1);
+    }
+    // A huge box's own query reaches every small box it overlaps.
+    tree.query(huge[2], first + 2, found);
+    for (size_t i = 0; i < small.size(); ++i) {
+        if (small[i].overlaps(huge[2])) {
+            EXPECT_EQ(std::count(found.begin(), found.end(), static_cast<int>(i)), 1) << i;
+        }
+    }
+}

@@ -276,3 +276,32 @@ TEST(TilemapLua, HasTilemapAnswersAndGetTilemapIsALuaError) {
     }
     EXPECT_EQ(lua_eval(lua, "select(1, pcall(function() return ground:getTilemap() end))"), "false");
 }
+
+TEST(TilemapTree, MapsReachingTheWholePlaneSplitNoTreeAndMissNoContact) {
+    // Copies of one 8 x 4 map with a solid floor row, and a row of crates sunk into the floor of each; a map
+    // reaches the whole plane, so every copy is a box over every leaf of the tree. The maps may add no node to
+    // what the crates alone build.
+    const std::vector<std::string> picture = {"........", "........", "........", "########"};
+    constexpr int CRATES = 6;
+    size_t cratesAlone = 0;
+    for (const int maps : {0, 3, 8, 32}) {
+        SCOPED_TRACE(std::to_string(maps) + " maps");
+        PhysicsScene scene;
+        for (int i = 0; i < maps; ++i) {
+            scene.m_space.get_object_mgr()->add_object(true, make_map(picture, {0, 0, 0}, {16, 8}));
+        }
+        std::vector<std::shared_ptr<Object>> crates;
+        for (int i = 0; i < CRATES; ++i) {
+            crates.push_back(scene.box("Crate", {-6.5f + 2.5f * static_cast<float>(i), -1.6f, 0}, {1, 1}, 1));
+        }
+        scene.step();
+        const size_t nodes = scene.world().get_tree().get_node_count();
+        if (maps == 0) {
+            cratesAlone = nodes;
+        }
+        EXPECT_EQ(nodes, cratesAlone);
+        for (const std::shared_ptr<Object>& crate : crates) {
+            EXPECT_EQ(PhysicsScene::collider(*crate).get_colliding_with().size(), static_cast<size_t>(maps));
+        }
+    }
+}
