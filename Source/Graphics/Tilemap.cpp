@@ -550,6 +550,18 @@ bool Tilemap::_index_usable() const {
     return matrix[0][1] == 0.0f && matrix[1][0] == 0.0f && matrix[0][0] > 0.0f && matrix[1][1] > 0.0f;
 }
 
+// Unturned, the boxes lie on their cells (see find_tiles), so the grid holds them all; the margin is the one
+// find_tiles reads as well.
+Aabb Tilemap::get_reach(const Aabb& bounds) const {
+    if (!_index_usable()) {
+        return Collider::get_reach(bounds);
+    }
+    const glm::mat4& matrix = get_transform()->get_matrix();
+    const glm::vec2 grid(static_cast<float>(m_boxGridWidth), static_cast<float>(m_boxGridHeight));
+    const glm::vec2 half = glm::vec2(matrix[0][0], matrix[1][1]) * (0.5f + 1.0f / grid);
+    return Aabb::from_centre(glm::vec2(matrix[3][0], matrix[3][1]), half);
+}
+
 // The boxes sit on their cells in the map's own frame for as long as it stays unturned (moved or scaled, they
 // follow it), so the cells under the area, one cell wider all round, name every box that can touch it.
 void Tilemap::find_tiles(const Aabb& area, std::vector<size_t>& out) const {

@@ -70,6 +70,8 @@ public:
     ColliderShape get_shape() const override { return ColliderShape::TILEMAP; }
     std::span<const std::shared_ptr<Object>> get_tile_objects() const override { return m_colliderObjects; }
     void find_tiles(const Aabb& area, std::vector<size_t>& out) const override;
+    // Standing unturned, the grid its boxes were built from, a cell wider all round; turned, everywhere.
+    Aabb get_reach(const Aabb& bounds) const override;
 
     glm::ivec2 get_size() const { return {m_width, m_height}; }
     // The editor's "Tilemap Size": rows and columns cut or added at the top and right; the boxes stay as they

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ void expect_children_are_boxes(const Object& mapObject) {
         expected.push_back(object->get_component<Transform>());
     }
     EXPECT_EQ(mapObject.get_component<Transform>()->get_runtime_children(), expected);
+}
+
+bool reaches_everywhere(const Tilemap& map) {
+    const Aabb reach = map.get_reach(map.get_bounds());
+    constexpr float FAR = std::numeric_limits<float>::max();
+    return reach.m_min == glm::vec2(-FAR) && reach.m_max == glm::vec2(FAR);
 }
 
 class TilemapCollisionTest : public testing::Test {
@@ -277,22 +284,33 @@ TEST(TilemapLua, HasTilemapAnswersAndGetTilemapIsALuaError) {
     EXPECT_EQ(lua_eval(lua, "select(1, pcall(function() return ground:getTilemap() end))"), "false");
 }
 
-TEST(TilemapTree, MapsReachingTheWholePlaneSplitNoTreeAndMissNoContact) {
-    // Copies of one 8 x 4 map with a solid floor row, and a row of crates sunk into the floor of each; a map
-    // reaches the whole plane, so every copy is a box over every leaf of the tree. The maps may add no node to
-    // what the crates alone build.
-    const std::vector<std::string> picture = {"........", "........", "........", "########"};
+TEST(TilemapTree, TurnedMapsReachTheWholePlaneYetSplitNoTreeAndMissNoContact) {
+    // Copies of one solid 4 x 4 map turned by 45 degrees, and crates sunk into the top of its box; a turned
+    // map reaches the whole plane, so every copy is a box over every leaf of the tree. The maps may add no
+    // node to what the crates alone build.
+    const std::vector<std::string> picture(4, "####");
+    const auto turned_map = [&picture] {
+        auto map = make_map(picture, {0, 0, 0}, {8, 8});
+        map->get_component<Transform>()->set_rotation(0.785398f);
+        return map;
+    };
+    const auto reference = turned_map();
+    tilemap(*reference)._build_colliders();
+    ASSERT_EQ(tilemap(*reference).get_collider_objects().size(), 1u);
+    const float top = tilemap(*reference).get_collider_objects()[0]->get_component<BoxCollider>()->get_bounds().m_max.y;
     constexpr int CRATES = 6;
     size_t cratesAlone = 0;
     for (const int maps : {0, 3, 8, 32}) {
         SCOPED_TRACE(std::to_string(maps) + " maps");
         PhysicsScene scene;
         for (int i = 0; i < maps; ++i) {
-            scene.m_space.get_object_mgr()->add_object(true, make_map(picture, {0, 0, 0}, {16, 8}));
+            auto map = turned_map();
+            scene.m_space.get_object_mgr()->add_object(true, map);
+            ASSERT_TRUE(reaches_everywhere(tilemap(*map)));
         }
         std::vector<std::shared_ptr<Object>> crates;
         for (int i = 0; i < CRATES; ++i) {
-            crates.push_back(scene.box("Crate", {-6.5f + 2.5f * static_cast<float>(i), -1.6f, 0}, {1, 1}, 1));
+            crates.push_back(scene.box("Crate", {-2.5f + static_cast<float>(i), top, 0}, {0.5f, 0.5f}, 1));
         }
         scene.step();
         const size_t nodes = scene.world().get_tree().get_node_count();
@@ -304,4 +322,35 @@ TEST(TilemapTree, MapsReachingTheWholePlaneSplitNoTreeAndMissNoContact) {
             EXPECT_EQ(PhysicsScene::collider(*crate).get_colliding_with().size(), static_cast<size_t>(maps));
         }
     }
+}
+
+TEST(TilemapTree, AnUnturnedMapReachesItsGridAndNoFurther) {
+    // Scattered solid tiles on a moved, stretched map: its reach is finite and holds every box; turned or
+    // sheared, it is everywhere again.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coin(0, 2);
+    std::vector<std::string> picture(6, std::string(9, '.'));
+    for (std::string& line : picture) {
+        for (char& cell : line) {
+            cell = coin(random) == 0 ? '#' : '.';
+        }
+    }
+    auto object = make_map(picture, {30, -7, 0}, {18, 3});
+    Tilemap& map = tilemap(*object);
+    map._build_colliders();
+    object->get_component<Transform>()->set_position({-12, 4, 0});   // the boxes follow
+    const Aabb reach = map.get_reach(map.get_bounds());
+    EXPECT_LT(reach.m_max.x - reach.m_min.x, 18.0f * 1.3f);
+    EXPECT_LT(reach.m_max.y - reach.m_min.y, 3.0f * 1.4f);
+    ASSERT_FALSE(map.get_collider_objects().empty());
+    for (const std::shared_ptr<Object>& box : map.get_collider_objects()) {
+        const Aabb bounds = box->get_component<BoxCollider>()->get_bounds();
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(bounds.m_min, reach.m_min)) &&
+                    glm::all(glm::lessThanEqual(bounds.m_max, reach.m_max)));
+    }
+    object->get_component<Transform>()->set_shear(0.0f, 0.5f);
+    EXPECT_TRUE(reaches_everywhere(map));
+    object->get_component<Transform>()->set_shear(0.0f, 0.0f);
+    object->get_component<Transform>()->set_rotation(0.1f);
+    EXPECT_TRUE(reaches_everywhere(map));
 }
