@@ -1,6 +1,8 @@
 // Tile maps in the collision world. A collision pass of bodies over a map of many merged rectangles, beside the
-// same bodies over the same rectangles as plain box colliders in the quadtree; and a resize of a large map in a
-// space (its types applied again, its boxes rebuilt), beside one rebuild of the same map. Prints the ratios.
+// same bodies over the same rectangles as plain box colliders in the quadtree; a level's frame with eight maps
+// beside the same cells as one map; a resize of a large map in a space (its types applied again, its boxes
+// rebuilt), beside one rebuild of the same map; and rebuilds of many boxes beside few, per box. Prints the
+// ratios.
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
@@ -8,17 +10,20 @@
 #include "Graphics/Tilemap.h"
 #include "Physics/BoxCollider.h"
 #include "Physics/CollisionWorld.h"
+#include "Physics/RigidBody.h"
 
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,14 +79,16 @@ struct PassScene {
         }
     }
 
+    // Bodies touching the ground: a body meets the map once, however many of its rectangles it touches, and
+    // each plain box on its own, so bodies, not records, say whether both sides found the same.
     size_t contacts() const {
-        size_t records = 0;
+        size_t bodies = 0;
         for (const Collider* collider : get_collision_world(m_space).get_colliders()) {
-            if (collider->get_collision_layer() == 1) {
-                records += collider->get_colliding_with().size();
+            if (collider->get_collision_layer() == 1 && !collider->get_colliding_with().empty()) {
+                ++bodies;
             }
         }
-        return records;
+        return bodies;
     }
 };
 
@@ -104,6 +111,58 @@ void run_pass(benchmark::State& state, bool asTilemap) {
 }
 
 void BM_PassOverTilemap(benchmark::State& state) { run_pass(state, true); }
+// A level of copies of one 8 x 4 map side by side, a solid floor row each, with 100 bodies resting on the
+// floors; or the same cells as one map. Every map reaches the whole plane, so the copies must cost about
+// what the single map does.
+constexpr int LEVEL_BODIES = 100;
+constexpr int LEVEL_MAPS = 8;
+
+struct LevelScene {
+    Space m_space{"Bench"};
+    std::vector<RigidBody*> m_bodies;
+
+    explicit LevelScene(int maps) {
+        const int width = 8 * LEVEL_MAPS / maps;
+        for (int i = 0; i < maps; ++i) {
+            const float x = -4.0f * LEVEL_MAPS + static_cast<float>(width) * (static_cast<float>(i) + 0.5f);
+            auto map = make_map(width, 4, {static_cast<float>(width), 4.0f});
+            map->get_component<Transform>()->set_position({x, 0.0f, 0.0f});
+            Tilemap& tiles = *map->get_component<Tilemap>();
+            for (int column = 0; column < width; ++column) {
+                tiles.set_tile_colltype(static_cast<std::uint32_t>(column), 0, 1);
+            }
+            tiles._build_colliders();
+            m_space.get_object_mgr()->add_object(true, map);
+        }
+        // Never across the seam of two copies: there a body would meet two maps.
+        for (int i = 0; i < LEVEL_BODIES; ++i) {
+            const float x = -4.0f * LEVEL_MAPS + 8.0f * static_cast<float>(i % LEVEL_MAPS) + 1.0f +
+                            0.5f * static_cast<float>(i / LEVEL_MAPS);
+            auto body = make_box("Body", {x, 0.0f}, {0.5f, 0.5f}, 1);
+            m_bodies.push_back(body->add_component<RigidBody>().get());
+            m_space.get_object_mgr()->add_object(true, body);
+        }
+        for (int frame = 0; frame < 120; ++frame) {
+            m_space.update(1.0f / 60.0f);   // settle on the floors
+        }
+    }
+
+    // Resting bodies stand on the floor through their probes, without a contact: the work both levels must
+    // show is every body grounded.
+    size_t grounded() const {
+        return static_cast<size_t>(
+            std::count_if(m_bodies.begin(), m_bodies.end(), [](const RigidBody* body) { return body->is_grounded(); }));
+    }
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+    LevelScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.m_space.update(1.0f / 60.0f);
+    }
+    state.counters["grounded"] = static_cast<double>(scene.grounded());
+}
+
 void BM_PassOverPlainBoxes(benchmark::State& state) { run_pass(state, false); }
 
 // A 200 x 100 map with 5000 solid tiles at fixed random places, in a space.
@@ -187,6 +246,7 @@ BENCHMARK(BM_PassOverTilemap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassOverPlainBoxes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeInSpace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColliders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(LEVEL_MAPS)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildBoxes)->Arg(2048)->Arg(32768)->Arg(131072)->Unit(benchmark::kMillisecond);
 
 // Time per box of the large rebuild over the small one's, once both have built as many boxes as asked, each
@@ -203,8 +263,17 @@ double per_box_ratio(const RatioReporter& r, int small, int large) {
 
 void print_ratios(const RatioReporter& r) {
     std::printf("\n");
-    print_goal("collision pass, 100 bodies over a map of 2000 rectangles / over the same plain boxes",
-               r.ratio("BM_PassOverTilemap", "BM_PassOverPlainBoxes"), 2.0);
+    const double touching = r.counter("BM_PassOverTilemap", "bodies touching");
+    const bool sameBodies = touching >= 0 && touching == r.counter("BM_PassOverPlainBoxes", "bodies touching");
+    print_goal(std::string("collision pass, 100 bodies over a map of 2000 rectangles / over the same plain boxes") +
+                   (sameBodies ? "" : " (bodies touching differ)"),
+               sameBodies ? r.ratio("BM_PassOverTilemap", "BM_PassOverPlainBoxes") : 0.0, 2.0);
+    const std::string many = "BM_LevelFrame/" + std::to_string(LEVEL_MAPS);
+    const double grounded = r.counter(many, "grounded");
+    const bool allGrounded = grounded == LEVEL_BODIES && grounded == r.counter("BM_LevelFrame/1", "grounded");
+    print_goal(std::string("level frame, 8 tile maps and 100 bodies / the same cells as 1 map") +
+                   (allGrounded ? "" : " (bodies grounded differ)"),
+               allGrounded ? r.ratio(many, "BM_LevelFrame/1") : 0.0, 1.5);
     print_goal("resize of a 200 x 100 map with 5000 solid tiles in a space / one rebuild of its boxes",
                r.ratio("BM_ResizeInSpace", "BM_BuildColliders"), 2.0);
     print_goal("box rebuild, time per box at 131072 boxes / at 2048", per_box_ratio(r, 2048, 131072), 1.5);
