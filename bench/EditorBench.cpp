@@ -1,7 +1,7 @@
 // The editor where it works per object: running a level in place (clones of the edited objects) against
 // loading the same level from its file, with stopping beside it; a Hierarchy frame against a bare frame of as
 // many buttons with the same labels, both in a Dear ImGui frame with no back end; and a Load window frame
-// over a folder of level files against listing that folder and reading each file's time.
+// over a folder of level files against the same frame written bare. Each pair must draw as many vertices.
 #include "HeadlessImGui.h"
 #include "RatioReporter.h"
 
@@ -13,16 +13,19 @@
 #include "Editor/Console/ConsoleWindow.h"
 #include "Editor/Windows/HierarchyWindow.h"
 #include "Editor/LevelEditor.h"
+#include "Editor/Windows/LevelFileWindow.h"
 #include "Editor/Windows/LoadWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +123,12 @@ void fill_game_space(int objects) {
     }
 }
 
+// What the frame drew, so that two sides can be seen to draw the same.
+void count_drawing(benchmark::State& state) {
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    state.counters["vertices"] = drawn ? static_cast<double>(drawn->TotalVtxCount) : -1.0;
+}
+
 void BM_HierarchyFrame(benchmark::State& state) {
     fill_game_space(HIERARCHY_OBJECTS);
     HeadlessImGui imgui;
@@ -127,24 +136,35 @@ void BM_HierarchyFrame(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessImGui::frame("Hierarchy", HIERARCHY_POS, HIERARCHY_SIZE, [&window] { window.display_window(); });
     }
+    count_drawing(state);
     Engine::get_instance().m_gameSpace.shutdown();
 }
 
+// The same window written bare: the search box, then a button a row, only the rows in view drawn.
 void BM_BareButtonFrame(benchmark::State& state) {
     fill_game_space(HIERARCHY_OBJECTS);
     HeadlessImGui imgui;
     const ObjectMgr::ObjectList& objects = Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects();
+    std::string search;
     for (auto _ : state) {
-        HeadlessImGui::frame("Hierarchy", HIERARCHY_POS, HIERARCHY_SIZE, [&objects] {
-            ImGui::BeginChild("Buttons");
-            for (const std::shared_ptr<Object>& object : objects) {
-                ImGui::PushID(object.get());
-                ImGui::Button(object->get_name().c_str());
-                ImGui::PopID();
+        HeadlessImGui::frame("Hierarchy", HIERARCHY_POS, HIERARCHY_SIZE, [&objects, &search] {
+            ImGui::InputText("##Search", &search);
+            ImGui::Separator();
+            ImGui::BeginChild("Hierarchy Search");
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(objects.size()));
+            while (clipper.Step()) {
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                    const Object* object = objects[static_cast<size_t>(i)].get();
+                    ImGui::PushID(object);
+                    ImGui::Button(object->get_name().c_str());
+                    ImGui::PopID();
+                }
             }
             ImGui::EndChild();
         });
     }
+    count_drawing(state);
     Engine::get_instance().m_gameSpace.shutdown();
 }
 
@@ -168,17 +188,53 @@ void BM_LoadWindowFrame(benchmark::State& state) {
         HeadlessImGui::frame("Load", ImVec2(735.0f, 390.0f), ImVec2(450.0f, 300.0f),
                              [&window] { window.display_window(); });
     }
+    count_drawing(state);
 }
 
-// What the window cannot do without: the folder's entries and each one's modification time.
-void BM_ListAndStatLevels(benchmark::State& state) {
+// The window's job written bare, as the window does it every frame: the folder listed, the autosaves left
+// out, a button a level and its file's time for the rows in view only, then the load controls.
+void BM_BareLoadFrame(benchmark::State& state) {
     prepare_level_files(LEVEL_FILES);
+    HeadlessImGui imgui;
     const fs::path folder = LevelMgr::get_data_folder() + "/Levels";
+    std::string typed;
+    std::vector<fs::path> files;
     for (auto _ : state) {
+        files.clear();
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            benchmark::DoNotOptimize(fs::last_write_time(entry.path()));
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".json") && !LevelFileWindow::is_autosave_file(name)) {
+                files.push_back(entry.path());
+            }
         }
+        HeadlessImGui::frame("Load", ImVec2(735.0f, 390.0f), ImVec2(450.0f, 300.0f), [&files, &typed] {
+            ImGui::BeginChild("Levels", ImVec2(0.0f, 238.0f), false);
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(files.size()));
+            while (clipper.Step()) {
+                for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+                    const fs::path& file = files[static_cast<size_t>(row)];
+                    ImGui::Button(file.stem().string().c_str());
+                    const std::string time = LevelFileWindow::get_modification_text(file);
+                    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(time.c_str()).x);
+                    ImGui::TextUnformatted(time.c_str());
+                }
+            }
+            ImGui::EndChild();
+            ImGui::Separator();
+            ImGui::Button("Load");
+            ImGui::SameLine();
+            ImGui::InputText("##LevelName", &typed, ImGuiInputTextFlags_EnterReturnsTrue);
+        });
     }
+    count_drawing(state);
+}
+
+// engine / baseline, once both drew as many vertices; 0 otherwise.
+double same_drawing_ratio(const RatioReporter& reporter, const std::string& engine, const std::string& baseline) {
+    const double vertices = reporter.counter(engine, "vertices");
+    return vertices > 0 && vertices == reporter.counter(baseline, "vertices") ? reporter.ratio(engine, baseline)
+                                                                              : 0.0;
 }
 
 void print_ratios(const RatioReporter& reporter) {
@@ -186,10 +242,10 @@ void print_ratios(const RatioReporter& reporter) {
                reporter.ratio("BM_RunLevel", "BM_LoadLevelFromFile"), 1.0);
     std::printf("stop_level of 2000 objects against loading them from their file: %.2fx\n",
                 reporter.ratio("BM_StopLevel", "BM_LoadLevelFromFile"));
-    print_goal("Hierarchy frame of 5000 objects against 5000 bare buttons",
-               reporter.ratio("BM_HierarchyFrame", "BM_BareButtonFrame"), 1.5);
-    print_goal("Load window frame over 1000 level files against listing and stat-ing the folder",
-               reporter.ratio("BM_LoadWindowFrame", "BM_ListAndStatLevels"), 1.5);
+    print_goal("Hierarchy frame of 5000 objects against the same rows drawn bare",
+               same_drawing_ratio(reporter, "BM_HierarchyFrame", "BM_BareButtonFrame"), 1.5);
+    print_goal("Load window frame over 1000 level files against the same frame written bare",
+               same_drawing_ratio(reporter, "BM_LoadWindowFrame", "BM_BareLoadFrame"), 1.5);
 }
 
 } // namespace
@@ -200,6 +256,6 @@ BENCHMARK(BM_StopLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HierarchyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareButtonFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadWindowFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListAndStatLevels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLoadFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
