@@ -1,5 +1,8 @@
 #include "Core/ComponentRegistry.h"
 
+#include <algorithm>
+#include <vector>
+
 ComponentRegistry& get_component_registry() {
     static ComponentRegistry registry;
     return registry;
@@ -10,16 +13,26 @@ std::map<int, std::string>& get_group_names() {
     return names;
 }
 
-std::string get_type_name(int typeId) {
-    if (typeId < 0) {
-        return {};
-    }
-    for (const auto& [name, prototype] : get_component_registry()) {
-        if (prototype->get_type_id() == typeId) {
-            return name;
+const std::string& get_type_name(int typeId) {
+    // Indexed by type id, anew whenever a name was registered since: every component of every object loaded
+    // or saved asks for its name.
+    static const std::string none;
+    static std::vector<const std::string*> names;
+    static size_t indexed = 0;
+    const ComponentRegistry& registry = get_component_registry();
+    if (indexed != registry.size()) {
+        names.clear();
+        for (const auto& [name, prototype] : registry) {
+            const auto id = static_cast<size_t>(prototype->get_type_id());
+            names.resize(std::max(names.size(), id + 1), nullptr);
+            if (!names[id]) {
+                names[id] = &name;
+            }
         }
+        indexed = registry.size();
     }
-    return {};
+    const auto id = static_cast<size_t>(typeId);
+    return typeId >= 0 && id < names.size() && names[id] ? *names[id] : none;
 }
 
 std::shared_ptr<Component> create_component(const std::string& name) {

@@ -14,7 +14,7 @@ ComponentRegistry& get_component_registry();
 std::map<int, std::string>& get_group_names();
 
 // The registered name of the first prototype (in name order) with this type id; empty when none has it.
-std::string get_type_name(int typeId);
+const std::string& get_type_name(int typeId);
 
 // A fresh component cloned from the prototype registered under `name`; null for an unknown name.
 std::shared_ptr<Component> create_component(const std::string& name);

@@ -66,7 +66,7 @@ void Object::load(const rapidjson::Value& value) {
         if (m_space) {
             _start_component(*component, true);
         }
-        const std::string key = get_type_name(id);
+        const std::string& key = get_type_name(id);
         const auto member = value.FindMember(key.c_str());
         if (member == value.MemberEnd()) {
             continue;
