@@ -303,13 +303,16 @@ void run_raw_loop(benchmark::State& state, const char* loop) {
     lua_pop(L, 1);
     luaL_loadstring(L, loop);
     const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_Integer sum = 0;
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
         *static_cast<RawCounter**>(lua_newuserdata(L, sizeof(RawCounter*))) = &counter;
         luaL_setmetatable(L, "RawCounter");
         lua_pcall(L, 1, 1, 0);
+        sum = lua_tointeger(L, -1);
         lua_pop(L, 1);
     }
+    state.counters["sum"] = static_cast<double>(sum);
     lua_close(L);
 }
 
@@ -330,6 +333,9 @@ void run_bound_loop(benchmark::State& state, const char* loop) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(chunk.call(&counter).ok());
     }
+    glue::Value sum;
+    chunk.call_and_get(sum, &counter);
+    state.counters["sum"] = sum.to<double>().value_or(-1.0);
 }
 
 void BM_RawMethodCall(benchmark::State& state) { run_raw_loop(state, kMethodLoop); }
@@ -356,6 +362,11 @@ void print_ratios(const RatioReporter& r) {
             std::printf("  %-22s %.2fx\n", bound, ratio);
         }
     }
+    // Both loops must have read the same 1000 fields.
+    const double sum = r.counter("BM_BoundFieldRead", "sum");
+    const bool same = sum == 3000.0 && sum == r.counter("BM_RawFieldRead", "sum");
+    print_goal(std::string("field read from a script, binding against the raw C API") + (same ? "" : " (sums differ)"),
+               same ? r.ratio("BM_BoundFieldRead", "BM_RawFieldRead") : 0.0, 1.3);
 }
 
 } // namespace

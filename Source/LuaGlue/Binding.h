@@ -347,6 +347,34 @@ Deferred defer_function(F&& function) {
     }
 }
 
+// A getter as __index calls it straight (see DirectGetter): plain and stateless ones; others as functions.
+template <class F>
+int call_direct(lua_State* L, void* function) {
+    return guarded(L, [L, function] {
+        if constexpr (Stateless<F>) {
+            F stateless{};
+            return Caller<F>::call(L, stateless, 1);
+        } else {
+            return Caller<F>::call(L, *static_cast<F*>(function), 1);
+        }
+    });
+}
+
+template <class F>
+Deferred defer_getter(F&& function) {
+    using D = std::decay_t<F>;
+    if constexpr (Stateless<D> || Internable<D>) {
+        void* stored = nullptr;
+        if constexpr (Internable<D>) {
+            stored = const_cast<D*>(intern<D>(function));
+        }
+        return {[](lua_State* L, void* getter) { lua_pushlightuserdata(L, getter); },
+                const_cast<DirectGetter*>(intern(DirectGetter{&call_direct<D>, stored})), nullptr};
+    } else {
+        return defer_function(std::forward<F>(function));
+    }
+}
+
 } // namespace detail
 
 } // namespace glue

@@ -70,6 +70,11 @@ void cache_member(lua_State* L, int table) {
 }
 
 int call_getter(lua_State* L) {
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
+        const auto* getter = static_cast<const DirectGetter*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return getter->call(L, getter->function);
+    }
     lua_pushvalue(L, 1);
     lua_call(L, 1, 1);
     return 1;

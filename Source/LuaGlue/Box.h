@@ -77,6 +77,14 @@ void finish_box(lua_State* L);
 void push_ref(lua_State* L, const TypeInfo& info, void* object);
 void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<const void> life);
 
+// A getter that __index calls itself, without a Lua call of its own: the object is at index 1 there as it
+// would be for the getter. Kept in the getter table as a light userdata; other getters are Lua functions.
+struct DirectGetter {
+    int (*call)(lua_State* L, void* function);
+    void* function;
+    bool operator==(const DirectGetter&) const = default;
+};
+
 // Errors raised into the running Lua call.
 [[noreturn]] void raise_type_error(lua_State* L, int index, const char* expected);
 [[noreturn]] void raise_dead(lua_State* L);

@@ -89,13 +89,13 @@ public:
     // A property read through `getter` (taking the object); assigning it raises an error.
     template <class G>
     Usertype& prop(const char* name, G&& getter) {
-        return _set(detail::getters, name, std::forward<G>(getter));
+        return _add(detail::getters, name, detail::defer_getter(std::forward<G>(getter)));
     }
 
     // A read-write property: `setter` takes the object and the new value.
     template <class G, class S>
     Usertype& prop(const char* name, G&& getter, S&& setter) {
-        _set(detail::getters, name, std::forward<G>(getter));
+        _add(detail::getters, name, detail::defer_getter(std::forward<G>(getter)));
         return _set(detail::setters, name, std::forward<S>(setter));
     }
 
@@ -104,7 +104,7 @@ public:
     Usertype& field(const char* name, M C::*member) {
         static_assert(std::derived_from<T, C>, "the member must belong to the type or a base");
         using Value = std::remove_const_t<M>;
-        _set(detail::getters, name, detail::FieldGet<T, M, C>{member});
+        _add(detail::getters, name, detail::defer_getter(detail::FieldGet<T, M, C>{member}));
         if constexpr (!std::is_const_v<M>) {
             _set(detail::setters, name, detail::FieldSet<T, Value, C>{member});
         }
@@ -139,8 +139,12 @@ private:
 
     template <class F>
     Usertype& _set(detail::Slot slot, const char* name, F&& function) {
+        return _add(slot, name, detail::defer_function(std::forward<F>(function)));
+    }
+
+    Usertype& _add(detail::Slot slot, const char* name, detail::Deferred function) {
         if (m_L) {
-            detail::add_member(m_L, detail::info_of<T>(), slot, name, detail::defer_function(std::forward<F>(function)));
+            detail::add_member(m_L, detail::info_of<T>(), slot, name, std::move(function));
         }
         return *this;
     }
