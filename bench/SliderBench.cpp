@@ -1,7 +1,7 @@
-// 100 sliders being dragged: each update asks its script's "_Init" function for the value and tells its
-// "_Update" function the dragged one, two Lua calls through the engine; beside the same two calls made with
-// the raw C API (lua_getglobal, lua_pcall) on the same states, in the same run. No window: the interface
-// camera and the cursor are set by hand.
+// 100 sliders being dragged: each update asks its script's "_Init" function for the value, finds the value
+// under the cursor and tells its "_Update" function, two Lua calls through the engine; beside the same job
+// written bare (the same screen mapping, the calls with the raw C API: lua_getglobal, lua_pcall) on the same
+// states, in the same run. No window: the interface camera and the cursor are set by hand.
 #include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
@@ -16,7 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +68,15 @@ Scene& scene() {
     return built;
 }
 
+// What every script holds as the slider's value after a run: both sides must leave the same.
+double script_level(const Scene& s) {
+    lua_State* L = s.objects.front()->get_component<Behavior>()->get_state()->raw();
+    lua_getglobal(L, "level");
+    const double level = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return level;
+}
+
 void BM_SliderUpdates(benchmark::State& state) {
     const Scene& s = scene();
     for (auto _ : state) {
@@ -75,36 +86,57 @@ void BM_SliderUpdates(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.sliders.front()->get_pos());
     state.SetItemsProcessed(state.iterations() * SLIDERS * 2);
+    state.counters["level"] = script_level(s);
 }
 
+// The same job written bare: each slider's place on the screen from its Transform through the camera, the
+// value under the cursor, and the two calls through the raw C API on the same states.
 void BM_RawLuaCalls(benchmark::State& state) {
-    std::vector<lua_State*> states;
-    for (const std::shared_ptr<Object>& object : scene().objects) {
-        states.push_back(object->get_component<Behavior>()->get_state()->raw());
+    const Scene& s = scene();
+    struct Bare {
+        lua_State* L;
+        const Transform* transform;
+        double value;
+    };
+    std::vector<Bare> sliders;
+    for (const std::shared_ptr<Object>& object : s.objects) {
+        sliders.push_back({object->get_component<Behavior>()->get_state()->raw(), object->get_component<Transform>(),
+                           0.0});
     }
-    double value = 0.0;
+    Camera& camera = *Camera::get_current();
+    const float cursor = InputMgr::get_instance().get_mouse_pos().x;
     for (auto _ : state) {
-        for (lua_State* L : states) {
+        for (Bare& slider : sliders) {
+            lua_State* L = slider.L;
             lua_getglobal(L, "Volume_Init");
-            lua_pushnumber(L, value);
+            lua_pushnumber(L, slider.value);
             if (lua_pcall(L, 1, 1, 0) == LUA_OK) {
-                value = lua_tonumber(L, -1);
+                slider.value = lua_tonumber(L, -1);
             }
             lua_pop(L, 1);
+            const glm::vec3 position = slider.transform->get_world_position();
+            const glm::vec2 scale = slider.transform->get_world_scale();
+            const float centre = camera.world_to_screen(position).x;
+            const float width = camera.world_to_screen_size(scale.x, scale.y, position.z).x;
+            slider.value = std::clamp((cursor - centre) / width + 0.5f, 0.0f, 1.0f);
             lua_getglobal(L, "Volume_Update");
-            lua_pushnumber(L, value);
+            lua_pushnumber(L, slider.value);
             if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK) {
                 lua_pop(L, 1);
             }
         }
     }
-    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(sliders.front().value);
     state.SetItemsProcessed(state.iterations() * SLIDERS * 2);
+    state.counters["level"] = script_level(s);
 }
 
 void print_ratios(const RatioReporter& r) {
-    print_goal("100 dragged sliders (two Lua calls each) against raw lua_pcall calls",
-               r.ratio("BM_SliderUpdates/repeats:5", "BM_RawLuaCalls/repeats:5"), 1.5);
+    const double level = r.counter("BM_SliderUpdates/repeats:5", "level");
+    const bool same = level >= 0.0 && level == r.counter("BM_RawLuaCalls/repeats:5", "level");
+    print_goal(std::string("100 dragged sliders against the same drag and two calls through the raw C API") +
+                   (same ? "" : " (values differ)"),
+               same ? r.ratio("BM_SliderUpdates/repeats:5", "BM_RawLuaCalls/repeats:5") : 0.0, 1.5);
 }
 
 } // namespace

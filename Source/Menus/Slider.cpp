@@ -110,6 +110,7 @@ void Slider::set_texture_names(const std::string& left, const std::string& right
 
 void Slider::link() {
     m_transform = weak_component_of<Transform>(get_owner());
+    m_linkedTransform = m_transform.lock().get();
     if (const std::shared_ptr<Transform> transform = m_transform.lock()) {
         m_knob.set_parent_runtime(transform, false);
         _place_knob(transform->get_world_scale(), 0.0f);
@@ -160,11 +161,11 @@ void Slider::update() {
     if (behavior) {
         _call_init(*behavior);
     }
-    // 3. A drag follows the cursor's x and tells the script.
-    const std::shared_ptr<Transform> transform = m_transform.lock();
-    if (!transform) {
+    // 3. A drag follows the cursor's x and tells the script. No script runs while the Transform is read.
+    if (m_transform.expired()) {
         return;
     }
+    const Transform* transform = m_linkedTransform;
     const glm::vec2 scale = transform->get_world_scale();
     Camera* camera = Camera::get_current();
     if (m_dragging && camera) {

@@ -72,6 +72,7 @@ private:
     float m_knobScale = 0.0f;    // knob size over the slider's height
     std::string m_functionName;
     std::weak_ptr<Transform> m_transform;
+    Transform* m_linkedTransform = nullptr;   // m_transform's while it has not expired: no lock in update
     std::weak_ptr<Behavior> m_behavior;
     Texture* m_leftTexture = nullptr;    // the part below the value
     Texture* m_rightTexture = nullptr;
