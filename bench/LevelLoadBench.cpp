@@ -55,13 +55,28 @@ void load(Space& space, const std::string& name) {
     benchmark::DoNotOptimize(space.get_object_mgr()->get_objects().size());
 }
 
+// Objects in the file, children counted: what a load must end with, and what the parse must have read.
+size_t objects_in(const rapidjson::Value& level) {
+    size_t objects = 0;
+    for (const rapidjson::Value& element : level.GetArray()) {
+        if (element.HasMember("Name")) {
+            const auto transform = element.FindMember("Transform");
+            const bool parent = transform != element.MemberEnd() && transform->value.HasMember("Children");
+            objects += parent ? 1 + transform->value["Children"].Size() : 1;
+        }
+    }
+    return objects;
+}
+
 void BM_ParseOnly(benchmark::State& state) {
     const std::string text = level_text(static_cast<int>(state.range(0)), false);
+    rapidjson::Document document;
     for (auto _ : state) {
-        rapidjson::Document document;
+        document = rapidjson::Document();
         document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
         benchmark::DoNotOptimize(document.IsArray());
     }
+    state.counters["objects"] = static_cast<double>(objects_in(document));
 }
 
 // A load that also clears the level loaded before it, as a level change does.
@@ -71,6 +86,7 @@ void BM_LevelLoad(benchmark::State& state) {
     for (auto _ : state) {
         load(space, "Bench");
     }
+    state.counters["objects"] = static_cast<double>(space.get_object_mgr()->get_objects().size());
 }
 
 // Loading a level of colliders into an empty space.
@@ -122,11 +138,18 @@ void print_goals(const RatioReporter& r) {
     for (const int size : LOAD_SIZES) {
         std::printf("%8d %15.2fx\n", size, r.ratio(arg("BM_LevelLoad", size), arg("BM_ParseOnly", size)));
     }
-    print_goal("level load of 10000 objects against its parse", r.ratio(arg("BM_LevelLoad", 10000),
-                                                                         arg("BM_ParseOnly", 10000)), 3.0);
+    // A load that did not end with every object of the file, or a parse that read fewer, did other work.
+    const auto whole = [&](int size) {
+        const double objects = r.counter(arg("BM_LevelLoad", size), "objects");
+        return objects > 0 && objects == r.counter(arg("BM_ParseOnly", size), "objects");
+    };
+    print_goal(std::string("level load of 10000 objects against its parse") + (whole(10000) ? "" : " (objects differ)"),
+               whole(10000) ? r.ratio(arg("BM_LevelLoad", 10000), arg("BM_ParseOnly", 10000)) : 0.0, 3.0);
     const double small = r.time(arg("BM_LevelLoad", 1000)) / 1000.0;
     const double large = r.time(arg("BM_LevelLoad", 16000)) / 16000.0;
-    print_goal("level load per object, 16000 against 1000", small > 0.0 ? large / small : 0.0, 1.3);
+    const bool both = whole(1000) && whole(16000);
+    print_goal(std::string("level load per object, 16000 against 1000") + (both ? "" : " (objects differ)"),
+               both && small > 0.0 ? large / small : 0.0, 1.3);
     for (const int size : CLEAR_SIZES) {
         print_goal("clearing " + std::to_string(size) + " colliders against loading them",
                    r.ratio(arg("BM_ClearColliders", size), arg("BM_LoadColliders", size)), 1.0);
