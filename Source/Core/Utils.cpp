@@ -59,6 +59,71 @@ bool is_contained_path(std::string_view path) {
     return true;
 }
 
+std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    // The parts still to walk, first at the back; a link puts its target's parts in front of the rest.
+    const fs::path relative = absolute.relative_path();
+    std::vector<fs::path> pending(relative.begin(), relative.end());
+    std::reverse(pending.begin(), pending.end());
+    fs::path resolved = absolute.root_path();
+    int links = 0;
+    bool existing = true; // below a missing part nothing can be a link
+    while (!pending.empty()) {
+        const fs::path part = std::move(pending.back());
+        pending.pop_back();
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        const fs::path next = resolved / part;
+        if (existing && fs::is_symlink(fs::symlink_status(next, error))) {
+            if (++links > 40) {
+                return std::nullopt;
+            }
+            const fs::path target = fs::read_symlink(next, error);
+            if (error) {
+                return std::nullopt;
+            }
+            for (auto it = target.end(); it != target.begin();) {
+                pending.push_back(*--it);
+            }
+            if (target.is_absolute()) {
+                resolved = target.root_path();
+                pending.pop_back(); // the root itself
+            }
+            continue;
+        }
+        existing = existing && fs::exists(fs::symlink_status(next, error));
+        resolved = next;
+    }
+    return resolved;
+}
+
+bool resolves_under(const std::filesystem::path& path, const std::filesystem::path& root) {
+    const std::optional<std::filesystem::path> real = resolve_links(path);
+    const std::optional<std::filesystem::path> realRoot = resolve_links(root);
+    if (!real || !realRoot) {
+        return false;
+    }
+    // Both come back without empty or "." parts, so comparing part by part is enough.
+    auto part = real->begin();
+    for (const std::filesystem::path& rootPart : *realRoot) {
+        if (part == real->end() || *part != rootPart) {
+            return false;
+        }
+        ++part;
+    }
+    return true;
+}
+
 glm::vec2 rotated(const glm::vec2& v, float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);

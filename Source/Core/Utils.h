@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,6 +27,13 @@ float random_float();
 // A path that stays below the folder it is taken from: relative (no leading "/" or "\", no drive name such as
 // "C:"), with no ".." among its parts (split at "/" and "\") and no NUL byte.
 bool is_contained_path(std::string_view path);
+
+// The path with every symbolic link along it followed, as the file system would open it; the parts that do not
+// exist yet are taken as written. Nothing when the links loop (or take more than 40 steps).
+std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& path);
+// Whether `path`, once its links are followed, lies in the folder `root` (itself taken with its links followed)
+// or is that folder.
+bool resolves_under(const std::filesystem::path& path, const std::filesystem::path& root);
 
 // `v` turned counter-clockwise by `angle` radians.
 glm::vec2 rotated(const glm::vec2& v, float angle);

@@ -2,6 +2,7 @@
 
 #include "Core/JsonReader.h"
 #include "Core/Log.h"
+#include "Core/Utils.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureMgr.h"
 #include "Rig/RigJson.h"
@@ -24,6 +25,11 @@ std::string& asset_folder() {
 
 // Pages come unflipped, clamped and linearly filtered, whatever the atlas asks for.
 void texture_manager_page(Rig::spAtlasPage& page, const std::string& path) {
+    if (!is_contained_path(page.name)) {
+        LOG_ERROR("Atlas page '", page.name, "' refused: a page lies beside its atlas (no '..' or absolute path)");
+        page.rendererObject = nullptr;
+        return;
+    }
     TextureParams params;
     params.m_flip = false;
     params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;

@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -62,30 +63,94 @@ bool Texture::load(const std::string& path, const TextureParams& params) {
     return true;
 }
 
-unsigned char* Texture::_decode(const std::string& path, std::string& reason) {
-    // Without a window there is no context to upload into (a headless run, or after shutdown).
-    if (!Window::get_instance().get_handle()) {
-        reason = "no window to upload it to";
+namespace {
+
+// stb_image's reasons are short tags ("bad IDAT len", "outofdata"); the log gets a sentence.
+std::string decode_failure(const char* tag) {
+    const std::string why = tag ? tag : "";
+    if (why == "outofdata" || why.find("IDAT") != std::string::npos || why == "unexpected end") {
+        return "the file ends before the image does (cut short?); the decoder said '" + why + "'";
+    }
+    if (why == "unknown image type") {
+        return "the file is no image that can be read (PNG, JPEG, BMP, TGA, GIF, PSD, HDR, PIC or PNM)";
+    }
+    return "the image is damaged and cannot be decoded; the decoder said '" + why + "'";
+}
+
+std::string read_bytes(const std::string& path, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return {};
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(file)) {
+        reason = std::strerror(errno);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+} // namespace
+
+std::string Texture::check_image(const unsigned char* bytes, std::size_t size, int& width, int& height) {
+    width = height = 0;
+    int channels = 0;
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        return "the file is larger than 2 GB";
+    }
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) {
+        return decode_failure(stbi_failure_reason());
+    }
+    if (width > MAX_SIDE || height > MAX_SIDE || static_cast<long long>(width) * height > MAX_PIXELS) {
+        return "the image is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, past the limit of 8192 x 8192 (64 megapixels, no side above 16384)";
+    }
+    return {};
+}
+
+unsigned char* Texture::decode_image(const unsigned char* bytes, std::size_t size, int& width, int& height,
+                                     std::string& reason) {
+    reason = check_image(bytes, size, width, height);
+    if (!reason.empty()) {
+        width = height = 0;
         return nullptr;
     }
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, STBI_rgb_alpha);
+    if (!pixels) {
+        reason = decode_failure(stbi_failure_reason());
+        width = height = 0;
+    }
+    return pixels;
+}
+
+unsigned char* Texture::_decode(const std::string& path, std::string& reason) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         reason = "it is a folder";
         return nullptr;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        reason = std::strerror(errno);
+    const std::string bytes = read_bytes(path, reason);
+    if (!reason.empty()) {
         return nullptr;
     }
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_file(file, &m_width, &m_height, &channels, STBI_rgb_alpha);
-    std::fclose(file);
-    if (!pixels) {
-        const char* why = stbi_failure_reason();
-        reason = why ? why : "the image cannot be decoded";
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    // The header is judged first, so that a damaged or huge image is reported with or without a window.
+    reason = check_image(data, bytes.size(), m_width, m_height);
+    if (!reason.empty()) {
+        return nullptr;
     }
-    return pixels;
+    // Without a window there is no context to upload into (a headless run, or after shutdown).
+    if (!Window::get_instance().get_handle()) {
+        reason = "no window to upload it to";
+        return nullptr;
+    }
+    return decode_image(data, bytes.size(), m_width, m_height, reason);
 }
 
 void Texture::_release() {

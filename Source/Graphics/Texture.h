@@ -5,10 +5,15 @@
 
 #include "Graphics/TextureParams.h"
 
+#include <cstddef>
 #include <string>
 
 class Texture {
 public:
+    // Images larger than this are refused before decoding: 64 megapixels (8192 x 8192), no side above 16384.
+    static constexpr long long MAX_PIXELS = 8192LL * 8192LL;
+    static constexpr int MAX_SIDE = 16384;
+
     Texture() = default;
     // An empty render target; the texture is left bound.
     Texture(int width, int height, const TextureParams& params);
@@ -20,6 +25,14 @@ public:
 
     // Decodes `path` to RGBA and uploads it (with mipmaps); false, with an error line, when it cannot.
     bool load(const std::string& path, const TextureParams& params);
+
+    // Why an image file's bytes cannot become a texture, judged from the header alone (its size in `width` and
+    // `height`); empty when they can.
+    static std::string check_image(const unsigned char* bytes, std::size_t size, int& width, int& height);
+    // The RGBA pixels of an image file's bytes (freed with stbi_image_free) and their size; null with a sentence
+    // saying why when the image is damaged, cut short or too large (its size read from the header first).
+    static unsigned char* decode_image(const unsigned char* bytes, std::size_t size, int& width, int& height,
+                                       std::string& reason);
 
     GLuint get_id() const { return m_id; }
     const std::string& get_path() const { return m_path; }

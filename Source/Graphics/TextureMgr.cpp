@@ -61,6 +61,12 @@ Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& p
         return key == DEFAULT_KEY ? nullptr : get_default_texture();
     }
     const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
+    if (key != DEFAULT_KEY && !resolves_under(path.m_path, TEXTURE_FOLDER)) {
+        LOG_ERROR("Texture '", name, "' refused: '", path.m_path, "' leads out of '", TEXTURE_FOLDER,
+                  "' (a '..', an absolute path or a link)");
+        m_failed.insert(name);
+        return get_default_texture();
+    }
     TextureParams loadParams = params;
     if (path.m_looping) {
         loadParams.m_wrapS = loadParams.m_wrapT = GL_REPEAT;

@@ -3,6 +3,7 @@
 
 #include "LuaGlue/Error.h"
 #include "LuaGlue/LazyGlobal.h"
+#include "LuaGlue/PatternLibrary.h"
 #include "LuaGlue/ProtectedCall.h"
 #include "LuaGlue/Watchdog.h"
 
@@ -86,7 +87,8 @@ State::State(Lib libs)
 }
 
 State::State(State&& other) noexcept
-    : m_memory(std::move(other.m_memory)), m_L(std::exchange(other.m_L, nullptr)), m_core(std::move(other.m_core)) {}
+    : m_memory(std::move(other.m_memory)), m_L(std::exchange(other.m_L, nullptr)), m_core(std::move(other.m_core)),
+      m_closeReport(std::move(other.m_closeReport)) {}
 
 State& State::operator=(State&& other) noexcept {
     if (this != &other) {
@@ -94,6 +96,7 @@ State& State::operator=(State&& other) noexcept {
         m_memory = std::move(other.m_memory);
         m_L = std::exchange(other.m_L, nullptr);
         m_core = std::move(other.m_core);
+        m_closeReport = std::move(other.m_closeReport);
     }
     return *this;
 }
@@ -112,8 +115,14 @@ void State::open(Lib libs) {
             lua_pop(m_L, 1);
         }
     }
+    if (has(libs, Lib::base)) {
+        Watchdog::guard_handlers(m_L);
+    }
     if (has(libs, Lib::coroutine)) {
         Watchdog::guard_coroutines(m_L);
+    }
+    if (has(libs, Lib::string)) {
+        PatternLibrary::install(m_L);
     }
 }
 
@@ -121,11 +130,16 @@ void State::close() {
     if (!m_L) {
         return;
     }
-    Watchdog::forget(m_L);
     // References die first, so the finalisers lua_close runs find them inert instead of touching the state.
     detail::set_core(m_L, nullptr);
     m_core.reset();
-    lua_close(std::exchange(m_L, nullptr));
+    std::vector<std::string> errors;
+    Watchdog::close(std::exchange(m_L, nullptr), errors);
+    for (const std::string& error : errors) {
+        if (m_closeReport) {
+            m_closeReport(error);
+        }
+    }
 }
 
 void State::set_memory_limit(std::size_t bytes) {

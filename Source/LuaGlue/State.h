@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,8 @@ public:
 
     void open(Lib libs);
     void close();
+    // Where the errors of finalizers that run while the state closes go (they reach no script any more).
+    void set_close_report(std::function<void(const std::string& error)> report) { m_closeReport = std::move(report); }
     // Past `bytes` in use an allocation fails as Lua's own "not enough memory" (0: no limit).
     void set_memory_limit(std::size_t bytes);
     std::size_t get_memory_used() const { return m_memory ? m_memory->used : 0; }
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<detail::Memory> m_memory; // the allocation function's, so it outlives lua_close
     lua_State* m_L = nullptr;
     std::shared_ptr<detail::StateCore> m_core;
+    std::function<void(const std::string&)> m_closeReport;
 };
 
 template <class V>

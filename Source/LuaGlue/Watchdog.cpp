@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace glue {
@@ -153,6 +155,9 @@ int Watchdog::_resume(lua_State* L) {
     if (!co) {
         return luaL_argerror(L, 1, "coroutine expected");
     }
+    if (s_depth.load(std::memory_order_relaxed) >= kMaxDepth) {
+        return luaL_error(L, "coroutines nested deeper than %d", kMaxDepth);
+    }
     {
         const CoroutineCall call(co);
         if (s_armed.load(std::memory_order_relaxed)) {
@@ -209,22 +214,151 @@ void Watchdog::guard_coroutines(lua_State* L) {
     lua_pop(L, 1);
 }
 
+namespace {
+
+constexpr const char* kFinalizersStopped = "glue.finalizersStopped"; // registry flag of a state
+thread_local std::vector<std::string>* t_closeErrors = nullptr;      // set while a state closes
+
+std::string stopped_message(const char* where) {
+    const char* label = Watchdog::get_label();
+    const std::string in = label ? std::string(" in '") + label + "'" : std::string();
+    const double seconds = static_cast<double>(Watchdog::get_limit().count()) / 1000.0;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return std::string(where) + "script stopped" + in + ": it ran longer than " + limit + " s";
+}
+
+} // namespace
+
+bool Watchdog::is_stopping() noexcept {
+    return s_armed.load(std::memory_order_acquire) && s_depth.load(std::memory_order_relaxed) > 0 &&
+           s_epoch.load(std::memory_order_relaxed) == watchdog().firedEpoch.load(std::memory_order_relaxed);
+}
+
+void Watchdog::raise_stopped(lua_State* L) {
+    luaL_where(L, 1);
+    const std::string message = stopped_message(lua_tostring(L, -1));
+    lua_pop(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_error(L);
+    __builtin_unreachable();
+}
+
 void Watchdog::_hook(lua_State* L, lua_Debug* info) {
-    const WatchdogThread& thread = watchdog();
-    if (!s_armed.load(std::memory_order_acquire) || s_depth.load(std::memory_order_relaxed) == 0 ||
-        s_epoch.load(std::memory_order_relaxed) != thread.firedEpoch.load(std::memory_order_relaxed)) {
+    if (!is_stopping()) {
         lua_sethook(L, nullptr, 0, 0); // left over from a call that has ended
         return;
     }
     lua_getinfo(L, "Sl", info);
     {
-        const char* label = s_label.load(std::memory_order_relaxed);
-        const std::string where = label ? std::string(" in '") + label + "'" : std::string();
-        const double seconds = static_cast<double>(thread.limit.count()) / 1000.0;
-        lua_pushfstring(L, "%s:%d: script stopped%s: it ran longer than %f s", info->short_src, info->currentline,
-                        where.c_str(), static_cast<lua_Number>(seconds));
+        const std::string where = std::string(info->short_src) + ":" + std::to_string(info->currentline) + ": ";
+        const std::string message = stopped_message(where.c_str());
+        lua_pushlstring(L, message.data(), message.size());
     }
     lua_error(L);
+}
+
+// The message handler xpcall gets (upvalue 1 the script's): a stopped call runs no more script code, and Lua
+// would run the script's handler with hooks off.
+int Watchdog::_handler(lua_State* L) {
+    if (is_stopping()) {
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// xpcall (upvalue 1 the library's own) with the handler guarded.
+int Watchdog::_xpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, &Watchdog::_handler, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// setmetatable (upvalue 1 the library's own): a __gc function of the metatable is wrapped first. Lua looks the
+// finalizer up when it runs, so one set on the metatable later runs unwatched until setmetatable is called
+// with it again.
+int Watchdog::_setmetatable(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE && lua_getfield(L, 2, "__gc") == LUA_TFUNCTION &&
+        lua_tocfunction(L, -1) != &Watchdog::_finalize) {
+        lua_pushcclosure(L, &Watchdog::_finalize, 1);
+        lua_setfield(L, 2, "__gc");
+    }
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// The finalizer (upvalue 1 the script's), run in a thread of its own as a call of its own. Its error goes on
+// as Lua's own finalizer errors do, or, while the state closes, to the close's list.
+int Watchdog::_finalize(lua_State* L) {
+    if (lua_getfield(L, LUA_REGISTRYINDEX, kFinalizersStopped) != LUA_TNIL) {
+        return 0;
+    }
+    lua_pop(L, 1);
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_xmove(L, co, 2);
+    int status = LUA_OK;
+    {
+        const Label label("__gc");
+        const CoroutineCall call(co);
+        if (s_armed.load(std::memory_order_relaxed)) {
+            lua_sethook(co, &Watchdog::_hook, LUA_MASKCOUNT, 1);
+        }
+        status = lua_resume(co, L, 1);
+        if (status != LUA_OK && status != LUA_YIELD && is_stopping()) {
+            lua_pushboolean(L, 1);
+            lua_setfield(L, LUA_REGISTRYINDEX, kFinalizersStopped);
+        }
+    }
+    if (status == LUA_OK || status == LUA_YIELD) {
+        return 0;
+    }
+    const char* text = lua_tostring(co, -1);
+    const std::string message = text ? text : "(error object is not a string)";
+    if (t_closeErrors) {
+        t_closeErrors->push_back(message);
+        return 0;
+    }
+    lua_pushlstring(L, message.data(), message.size());
+    return lua_error(L);
+}
+
+void Watchdog::guard_handlers(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    if (lua_getfield(L, -1, "xpcall") == LUA_TFUNCTION) {
+        lua_pushcclosure(L, &Watchdog::_xpcall, 1);
+        lua_setfield(L, -2, "xpcall");
+    } else {
+        lua_pop(L, 1);
+    }
+    if (lua_getfield(L, -1, "setmetatable") == LUA_TFUNCTION) {
+        lua_pushcclosure(L, &Watchdog::_setmetatable, 1);
+        lua_setfield(L, -2, "setmetatable");
+    }
+    lua_settop(L, top);
+}
+
+void Watchdog::close(lua_State* L, std::vector<std::string>& errors) {
+    forget(L);
+    std::vector<std::string>* const outer = std::exchange(t_closeErrors, &errors);
+    // A call without a state of its own to hook: the finalizers' threads are hooked instead.
+    enter(nullptr);
+    lua_close(L);
+    leave();
+    t_closeErrors = outer;
 }
 
 } // namespace glue

@@ -2,21 +2,26 @@
 // in a few relaxed atomics, which is all it costs; a background thread looks at them a few times per limit and,
 // once the same call has run past the limit, sets a count hook on the states of that call (lua_sethook may be
 // called from another thread). The hook raises a Lua error at the script's next instruction; the hooks go
-// when the outermost call ends. Coroutines count as calls of their own (guard_coroutines). Loops inside a C
-// function (a pattern match) are out of its reach.
+// when the outermost call ends. Coroutines count as calls of their own (guard_coroutines). Lua runs message
+// handlers of an error raised by the hook, and every finalizer, with hooks off: guard_handlers skips the
+// handler of a stopped call and runs each finalizer in a thread of its own, where the hook works. A C function
+// that loops (a pattern match) asks is_stopping now and then.
 #pragma once
 
 #include <lua.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace glue {
 
 class Watchdog {
 public:
-    // Nested calls tracked one by one; every deeper one takes the last place, so the innermost is still seen.
-    static constexpr int kMaxDepth = 32;
+    // Nested calls tracked one by one. Lua refuses C calls nested past 200, so coroutines never get this deep
+    // (a resume past it is refused); C++ calls into ever more states share the last place.
+    static constexpr int kMaxDepth = 256;
 
     // Zero turns the watchdog off; it starts its thread the first time a limit is set.
     static void set_limit(std::chrono::milliseconds limit);
@@ -26,6 +31,16 @@ public:
     // Replaces coroutine.resume and coroutine.wrap of a state whose coroutine library is open, so that a
     // coroutine counts as a call of its own and is stopped like one.
     static void guard_coroutines(lua_State* L);
+    // Replaces xpcall and setmetatable of a state whose base library is open: a stopped call skips the
+    // handler, and a table's __gc runs watched (after one was stopped, the state's finalizers run no more).
+    static void guard_handlers(lua_State* L);
+    // Closes `L` with its finalizers watched as one call; the errors they raise are added to `errors`.
+    static void close(lua_State* L, std::vector<std::string>& errors);
+
+    // The running call is past its limit and being stopped.
+    static bool is_stopping() noexcept;
+    // Raises the error of a stopped call at the script's current position.
+    [[noreturn]] static void raise_stopped(lua_State* L);
 
     // A call's part, on the main thread: enter when a call into L starts, leave when it ends.
     static void enter(lua_State* L) noexcept {
@@ -45,6 +60,7 @@ public:
     }
 
     static bool is_armed() noexcept { return s_armed.load(std::memory_order_relaxed); }
+    static const char* get_label() noexcept { return s_label.load(std::memory_order_relaxed); }
 
     // Names what runs ("Update") in the error of a stopped call, for as long as it lives. `what` must outlive
     // it (a string literal).
@@ -67,6 +83,10 @@ private:
     static int _resume(lua_State* L);
     static int _wrap(lua_State* L);
     static int _wrapped_call(lua_State* L);
+    static int _xpcall(lua_State* L);
+    static int _handler(lua_State* L);
+    static int _setmetatable(lua_State* L);
+    static int _finalize(lua_State* L);
     static void _hook(lua_State* L, lua_Debug* info);
 
     static inline std::atomic<int> s_depth{0};

@@ -8,6 +8,7 @@
 #include "Scripting/Lua.h"
 #include "Scripting/LuaEnvironment.h"
 #include "Scripting/LuaHandles.h"
+#include "Scripting/ScriptSandbox.h"
 
 #include "LuaGlue/Watchdog.h"
 
@@ -227,9 +228,11 @@ void Behavior::load(const rapidjson::Value& value) {
                 continue;
             }
             const std::string name = script_name(member.name.GetString());
-            load_script(name, true);
             m_keptProperties[name].CopyFrom(member.value, m_keptProperties[name].GetAllocator());
-            _load_variables(name, member.value);
+            if (_accept_script_name(name)) {
+                load_script(name, true);
+                _load_variables(name, member.value);
+            }
         }
     }
     const auto extra = value.FindMember("Scripts");
@@ -237,6 +240,7 @@ void Behavior::load(const rapidjson::Value& value) {
         for (const auto& element : extra->value.GetArray()) {
             if (element.IsString()) {
                 m_extraScripts.emplace_back(element.GetString());
+                _accept_script_name(m_extraScripts.back()); // kept to be written back, but run only when accepted
             }
         }
     }
@@ -397,6 +401,9 @@ void Behavior::load_script(const std::string& name, bool attach) {
         return;
     }
     const std::string script = script_name(name);
+    if (!ScriptSandbox::is_script_name(script)) {
+        return;
+    }
     Lua::script_file(*m_lua, LuaEnvironment::get_script_path(script));
     if (attach && is_truthy(m_lua->get(script.c_str()))) {
         m_scripts[script] = "base";
@@ -425,9 +432,19 @@ void Behavior::rebuild() {
     LOG_INFO("===== Rebuild Complete! (", timer.elapsed(), "s) =====");
 }
 
+bool Behavior::_accept_script_name(const std::string& name) const {
+    if (ScriptSandbox::is_script_name(name)) {
+        return true;
+    }
+    LOG_ERROR("Script '", name, "' refused on object '", get_owner() ? get_owner()->get_name() : std::string(),
+              "': scripts are named plainly below '", LuaEnvironment::get_script_folder(),
+              "' (no '..', absolute path or link leading out)");
+    return false;
+}
+
 void Behavior::_run_extra_scripts() {
     for (const std::string& name : m_extraScripts) {
-        if (m_lua) {
+        if (m_lua && ScriptSandbox::is_script_name(name)) {
             Lua::script_file(*m_lua, LuaEnvironment::get_script_path(name));
         }
     }
@@ -573,6 +590,10 @@ void Behavior::_create_state() {
 
 void Behavior::_close_state() {
     if (m_lua) {
+        // The state may close after this Behavior has gone (it is retired while a call runs): the name is copied.
+        m_lua->set_close_report([object = get_owner() ? get_owner()->get_name() : std::string()](const std::string& error) {
+            LOG_ERROR("A finalizer of object '", object, "' failed as its scripts closed: ", error);
+        });
         m_luaEnvironment->retire_state(std::move(m_lua));
     }
 }

@@ -126,6 +126,7 @@ private:
                       rapidjson::Document::AllocatorType& allocator) const;
     void _remember_properties();
     void _run_extra_scripts();
+    bool _accept_script_name(const std::string& name) const; // an ERROR naming the object when refused
 
     std::map<std::string, std::string> m_scripts; // attached scripts, each mapped to "base"
     HandlerList<> m_onPreInit{"PreInit"};

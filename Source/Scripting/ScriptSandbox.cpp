@@ -7,26 +7,43 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
-// Raises the refusal for the path at `index` when it is a string that scripts may not open.
-void check_path_argument(lua_State* L, int index, const char* function) {
+using Access = ScriptSandbox::Access;
+
+// Raises the refusal for the path at `index` when it is a string that scripts may not open for `access`.
+void check_path_argument(lua_State* L, int index, const char* function, Access access) {
     if (lua_type(L, index) != LUA_TSTRING) {
         return;
     }
     std::size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
-    const std::string refusal = ScriptSandbox::refusal(std::string(text, length));
+    const std::string refusal = ScriptSandbox::refusal(std::string(text, length), access);
     if (!refusal.empty()) {
         lua_pushfstring(L, "%s: %s", function, refusal.c_str());
         lua_error(L);
     }
 }
 
+// io.open's mode (argument 2) asks to write when it has "w", "a" or "+"; io.output always writes.
+Access access_of(lua_State* L, const char* function) {
+    if (std::strcmp(function, "io.output") == 0) {
+        return Access::write;
+    }
+    if (std::strcmp(function, "io.open") == 0 && lua_type(L, 2) == LUA_TSTRING &&
+        std::strpbrk(lua_tostring(L, 2), "wa+") != nullptr) {
+        return Access::write;
+    }
+    return Access::read;
+}
+
 // The original function (upvalue 1) called with every argument after the path check of argument 1.
 int checked_call(lua_State* L) {
-    check_path_argument(L, 1, lua_tostring(L, lua_upvalueindex(2)));
+    const char* function = lua_tostring(L, lua_upvalueindex(2));
+    check_path_argument(L, 1, function, access_of(L, function));
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -37,7 +54,7 @@ int checked_call(lua_State* L) {
 int text_only_call(lua_State* L) {
     const int modeIndex = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
     if (modeIndex == 2) {
-        check_path_argument(L, 1, "loadfile");
+        check_path_argument(L, 1, "loadfile", Access::read);
     }
     lua_settop(L, std::max(lua_gettop(L), modeIndex));
     lua_pushliteral(L, "t");
@@ -49,7 +66,7 @@ int text_only_call(lua_State* L) {
 }
 
 int text_only_dofile(lua_State* L) {
-    check_path_argument(L, 1, "dofile");
+    check_path_argument(L, 1, "dofile", Access::read);
     const char* name = luaL_optstring(L, 1, nullptr);
     lua_settop(L, 1);
     if (luaL_loadfilex(L, name, "t") != LUA_OK) {
@@ -69,6 +86,10 @@ int script_folder_searcher(lua_State* L) {
     std::string relative = name;
     std::replace(relative.begin(), relative.end(), '.', '/');
     const std::string path = LuaEnvironment::get_script_folder() + relative + ".lua";
+    if (!resolves_under(path, LuaEnvironment::get_script_folder())) {
+        return luaL_error(L, "module '%s' refused: '%s' leads out of the script folder through a link", name.c_str(),
+                          path.c_str());
+    }
     const int status = luaL_loadfilex(L, path.c_str(), "t");
     if (status == LUA_ERRFILE) {
         lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
@@ -127,6 +148,8 @@ void secure_package(lua_State* L) {
     }
     lua_pushnil(L);
     lua_setfield(L, -2, "loadlib");
+    lua_pushnil(L); // it would tell whether any file on the machine exists
+    lua_setfield(L, -2, "searchpath");
     lua_pushliteral(L, "");
     lua_setfield(L, -2, "cpath");
     const std::string path = LuaEnvironment::get_script_folder() + "?.lua";
@@ -157,15 +180,39 @@ void ScriptSandbox::apply(glue::State& lua) {
     secure_package(L);
 }
 
-std::string ScriptSandbox::refusal(const std::string& path) {
-    if (is_contained_path(path)) {
-        return {};
-    }
+namespace {
+
+bool in_save_folder(const std::string& path) {
     const std::string& save = g_saveFolder;
-    if (!save.empty() && path.size() > save.size() && path.compare(0, save.size(), save) == 0 &&
-        is_contained_path(std::string_view(path).substr(save.size()))) {
-        return {};
+    return !save.empty() && path.size() > save.size() && path.compare(0, save.size(), save) == 0 &&
+           is_contained_path(std::string_view(path).substr(save.size()));
+}
+
+} // namespace
+
+std::string ScriptSandbox::refusal(const std::string& path, Access access) {
+    const std::string& save = g_saveFolder;
+    const bool inSave = in_save_folder(path);
+    if (access == Access::write && !inSave) {
+        return "'" + path + "' is refused: scripts write only in the save folder '" + save + "'";
     }
-    return "'" + path + "' is refused: scripts open files only by a relative path without '..' (in the game's " +
-           "folder) or in the save folder '" + save + "'";
+    if (!inSave && !is_contained_path(path)) {
+        return "'" + path + "' is refused: scripts open files only by a relative path without '..' (in the game's " +
+               "folder) or in the save folder '" + save + "'";
+    }
+    // The text is fine; where it really leads decides, since a link can point anywhere.
+    std::error_code error;
+    const bool reachable = inSave ? resolves_under(path, save)
+                                  : resolves_under(path, std::filesystem::current_path(error)) ||
+                                        (!save.empty() && resolves_under(path, save));
+    if (!reachable) {
+        const std::string rule = access == Access::write ? "the save folder" : "the game's folder or the save folder";
+        return "'" + path + "' is refused: a link along it leads out of " + rule;
+    }
+    return {};
+}
+
+bool ScriptSandbox::is_script_name(const std::string& name) {
+    return !name.empty() && is_contained_path(name) &&
+           resolves_under(LuaEnvironment::get_script_path(name), LuaEnvironment::get_script_folder());
 }

@@ -1,6 +1,7 @@
 // ScriptSandbox: what a script from a level may reach. Scripts come with levels that others make, so a state
-// keeps its libraries but loses what reaches the machine: no io.popen and no native loading; files only in the
-// game's working folder and the save folder; "require" only of Lua files in the script folder; "load",
+// keeps its libraries but loses what reaches the machine: no io.popen, no native loading, no
+// package.searchpath; files read only in the game's working folder and the save folder and written only in the
+// save folder, judged where their links really lead; "require" only of Lua files in the script folder; "load",
 // "loadfile" and "dofile" only of text. Every state gets a memory limit, and calls into scripts a time limit.
 #pragma once
 
@@ -17,6 +18,11 @@ public:
 
     // Applies the rules to a state whose libraries are open.
     static void apply(glue::State& lua);
-    // Why a script may not open `path`; empty when it may.
-    static std::string refusal(const std::string& path);
+    enum class Access { read, write };
+
+    // Why a script may not open `path` for `access`; empty when it may.
+    static std::string refusal(const std::string& path, Access access);
+    // Whether `name` is a plain script name below the script folder: relative, no "..", and no link along it
+    // that leads out of the folder.
+    static bool is_script_name(const std::string& name);
 };
