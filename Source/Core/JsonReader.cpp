@@ -131,6 +131,11 @@ bool parse_json_document(const std::string& text, const std::string& path, rapid
         return !result.IsError();
     };
     document.SetNull();
+    // The reader takes a NUL byte for the end of the text, which would call a file of garbage "empty".
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        LOG_ERROR("Cannot parse \"", path, "\": it is not JSON text (a NUL byte at offset ", nul, ")");
+        return false;
+    }
     document.Populate(parse);
     if (handler.too_deep()) {
         LOG_ERROR("Cannot read \"", path, "\": its arrays and objects nest deeper than ", JSON_DEPTH_LIMIT,
@@ -143,8 +148,8 @@ bool parse_json_document(const std::string& text, const std::string& path, rapid
         return false;
     }
     if (result.IsError()) {
-        LOG_ERROR("Cannot parse \"", path, "\": ", rapidjson::GetParseError_En(result.Code()), " (at offset ",
-                  result.Offset(), ")");
+        LOG_ERROR("Cannot parse \"", path, "\": it is not JSON: ", rapidjson::GetParseError_En(result.Code()),
+                  " (at offset ", result.Offset(), ")");
         return false;
     }
     return true;

@@ -13,6 +13,18 @@ const char* const FONT_FOLDER = "Assets/UI/Fonts/";
 
 int s_openCount = 0;
 
+// FreeType's own text for its error codes, from its error list (the library may be built without the strings).
+const char* freetype_reason(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                   \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "unknown error";
+}
+
 GLuint glyph_texture(const FT_Bitmap& bitmap) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -80,8 +92,8 @@ void Font::load(const std::string& name) {
     FT_Face face = nullptr;
     const std::string path = FONT_FOLDER + name + ".ttf";
     ++s_openCount;
-    if (FT_New_Face(library, path.c_str(), 0, &face)) {
-        LOG_INFO("Failed to load font");
+    if (const FT_Error error = FT_New_Face(library, path.c_str(), 0, &face)) {
+        LOG_ERROR("Failed to load font '", path, "': ", freetype_reason(error));
         FT_Done_FreeType(library);
         return;
     }

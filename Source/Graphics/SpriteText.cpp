@@ -71,6 +71,28 @@ void SpriteText::load(const rapidjson::Value& value) {
     };
     read_string("Font Name", m_fontName);
     read_string("Text", m_text);
+    _cut_text();
+}
+
+void SpriteText::set_text(const std::string& text) {
+    m_text = text;
+    _cut_text();
+}
+
+void SpriteText::_cut_text() {
+    if (m_text.size() <= MAX_TEXT) {
+        return;
+    }
+    std::size_t cut = MAX_TEXT;
+    while (cut > 0 && (static_cast<unsigned char>(m_text[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    if (!m_cutTold) {
+        m_cutTold = true;
+        LOG_WARNING("The text of object '", _owner_name(), "' has ", m_text.size(), " bytes; it is cut to the first ",
+                    cut, " (at most ", MAX_TEXT, ")");
+    }
+    m_text.resize(cut);
 }
 
 void SpriteText::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <string>
 
 class Font;
@@ -19,6 +20,9 @@ class State;
 
 class SpriteText : public DependentComponent<SpriteText, Transform> {
 public:
+    // Longer text is cut here (at a character's start), with one WARNING: a frame draws every character.
+    static constexpr std::size_t MAX_TEXT = 16384; // bytes
+
     SpriteText() = default;
 
     // Every key is optional and silent when missing; a key of the wrong type, or a colour of fewer than three
@@ -27,7 +31,7 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void draw() override;
 
-    void set_text(const std::string& text) { m_text = text; }
+    void set_text(const std::string& text);
     std::string get_text() const { return m_text; }
     void set_color(const glm::vec3& color) { m_color = color; }
     glm::vec3 get_color() const { return m_color; }
@@ -48,9 +52,11 @@ public:
 
 private:
     const std::string& _owner_name() const;
+    void _cut_text();
 
     const Font* m_font = nullptr;   // the cache's
     glm::vec3 m_color{0.0f};        // RGB, 0..1
     std::string m_text;
     std::string m_fontName;         // file stem below "Assets/UI/Fonts/"; empty draws nothing
+    bool m_cutTold = false;         // the WARNING of a cut text was given
 };

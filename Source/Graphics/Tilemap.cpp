@@ -136,6 +136,7 @@ void Tilemap::load(const rapidjson::Value& value) {
 
 void Tilemap::_read_cells(const rapidjson::Value& rows) {
     const HeldRebuild held;
+    std::size_t outside = 0; // reported once: a row longer than the size would give an ERROR a cell
     for (rapidjson::SizeType y = 0; y < rows.Size(); ++y) {
         if (!rows[y].IsArray()) {
             LOG_WARNING("Tilemap of object '", _owner_name(), "': row ", y, " is not an array");
@@ -152,9 +153,17 @@ void Tilemap::_read_cells(const rapidjson::Value& rows) {
                             ") is not two unsigned integers");
                 continue;
             }
+            if (!_in_grid(x, y)) {
+                ++outside;
+                continue;
+            }
             set_tile_texid(x, y, cell[0].GetUint());
             set_tile_colltype(x, y, cell[1].GetUint());
         }
+    }
+    if (outside > 0) {
+        LOG_ERROR("Tilemap of object '", _owner_name(), "': ", outside, " cells lie outside its size (", m_width,
+                  ", ", m_height, ") and are skipped");
     }
 }
 

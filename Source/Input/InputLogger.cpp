@@ -4,6 +4,7 @@
 #include "Core/Utils.h"
 #include "Input/InputMgr.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -235,6 +236,8 @@ void InputLogger::start_playback(const std::string& path) {
         for (const MacroEvent& event : read_macro(file, path)) {
             m_events.push_back(event);
         }
+    } else {
+        LOG_ERROR("Cannot play the macro '", path, "': ", std::strerror(errno));
     }
     m_state = PLAYING;
 }

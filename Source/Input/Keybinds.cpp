@@ -43,6 +43,10 @@ std::string unreadable_because(const std::string& path) {
 void Keybinds::init_from_files(const std::string& saveFolder) {
     g_keybindingsPath = saveFolder + "Keybindings.json";
     g_defaultKeybindingsPath = "Data/DefaultKeybindings.json";
+    // The bindings are saved only at the end of a run: a run killed meanwhile would leave its file for long.
+    if (remove_left_temporary(g_keybindingsPath)) {
+        LOG_INFO("Removed '", g_keybindingsPath, ".tmp' left by a save that did not finish");
+    }
     // The defaults first and the player's file over them: an action the player's file leaves out, or binds
     // with something that is no key code, keeps its default. The player's file is only read here.
     const bool defaults = _load(g_defaultKeybindingsPath);

@@ -32,7 +32,11 @@ constexpr Library kLibraries[] = {
     {Lib::debug, LUA_DBLIBNAME, luaopen_debug},
 };
 
-// realloc with a count of the bytes in use. Lua's shrinking and freeing never fail; growing past the limit
+// Every state's bytes together, and the most they may take (0: no limit). Main thread only, as every state.
+std::size_t s_sharedUsed = 0;
+std::size_t s_sharedLimit = 0;
+
+// realloc with a count of the bytes in use. Lua's shrinking and freeing never fail; growing past a limit
 // does, and Lua then collects garbage and retries before it reports "not enough memory".
 void* allocate(void* memory, void* block, std::size_t oldSize, std::size_t newSize) {
     auto& counts = *static_cast<detail::Memory*>(memory);
@@ -40,14 +44,25 @@ void* allocate(void* memory, void* block, std::size_t oldSize, std::size_t newSi
     if (newSize == 0) {
         std::free(block);
         counts.used -= held;
+        s_sharedUsed -= held;
         return nullptr;
     }
-    if (newSize > held && counts.limit != 0 && counts.used - held + newSize > counts.limit) {
-        return nullptr;
+    if (newSize > held) {
+        if (counts.limit != 0 && counts.used - held + newSize > counts.limit) {
+            return nullptr;
+        }
+        if (s_sharedLimit != 0 && s_sharedUsed - held + newSize > s_sharedLimit) {
+            if (!counts.refusalTold && counts.onSharedRefusal) {
+                counts.refusalTold = true;
+                counts.onSharedRefusal();
+            }
+            return nullptr;
+        }
     }
     void* grown = std::realloc(block, newSize);
     if (grown) {
         counts.used = counts.used - held + newSize;
+        s_sharedUsed = s_sharedUsed - held + newSize;
     }
     return grown;
 }
@@ -145,6 +160,20 @@ void State::close() {
 void State::set_memory_limit(std::size_t bytes) {
     if (m_memory) {
         m_memory->limit = bytes;
+    }
+}
+
+void State::set_shared_memory_limit(std::size_t bytes) {
+    s_sharedLimit = bytes;
+}
+
+std::size_t State::get_shared_memory_used() {
+    return s_sharedUsed;
+}
+
+void State::set_memory_report(std::function<void()> report) {
+    if (m_memory) {
+        m_memory->onSharedRefusal = std::move(report);
     }
 }
 

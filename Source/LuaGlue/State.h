@@ -69,6 +69,11 @@ public:
     void set_close_report(std::function<void(const std::string& error)> report) { m_closeReport = std::move(report); }
     // Past `bytes` in use an allocation fails as Lua's own "not enough memory" (0: no limit).
     void set_memory_limit(std::size_t bytes);
+    // The same for every state together (0: no limit); `report` runs the first time this state's allocation
+    // fails for that budget (it must not touch any Lua state).
+    static void set_shared_memory_limit(std::size_t bytes);
+    static std::size_t get_shared_memory_used();
+    void set_memory_report(std::function<void()> report);
     std::size_t get_memory_used() const { return m_memory ? m_memory->used : 0; }
     bool is_open() const { return m_L != nullptr; }
     bool busy() const { return m_core && m_core->busy > 0; }

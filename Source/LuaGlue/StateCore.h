@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,10 +85,13 @@ struct LazyGlobal {
     lua_CFunction make = nullptr;    // called with the name, returns the value
 };
 
-// What a state's allocation function counts: the bytes in use and the most it may take (0: no limit).
+// What a state's allocation function counts: the bytes in use and the most it may take (0: no limit), and
+// whom to tell, once, that the budget all states share refused it.
 struct Memory {
     std::size_t used = 0;
     std::size_t limit = 0;
+    std::function<void()> onSharedRefusal;
+    bool refusalTold = false;
 };
 
 struct StateCore : std::enable_shared_from_this<StateCore> {

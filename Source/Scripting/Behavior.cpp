@@ -436,10 +436,13 @@ bool Behavior::_accept_script_name(const std::string& name) const {
     if (ScriptSandbox::is_script_name(name)) {
         return true;
     }
-    LOG_ERROR("Script '", name, "' refused on object '", get_owner() ? get_owner()->get_name() : std::string(),
-              "': scripts are named plainly below '", LuaEnvironment::get_script_folder(),
+    LOG_ERROR("Script '", name, "' refused on object '", _owner_name(), "': scripts are named plainly below '", LuaEnvironment::get_script_folder(),
               "' (no '..', absolute path or link leading out)");
     return false;
+}
+
+std::string Behavior::_owner_name() const {
+    return get_owner() ? get_owner()->get_name() : std::string();
 }
 
 void Behavior::_run_extra_scripts() {
@@ -581,6 +584,7 @@ void Behavior::_create_state() {
     _close_state();
     try {
         m_lua = std::make_unique<glue::State>(BEHAVIOR_LIBRARIES);
+        m_lua->set_memory_report([this] { ScriptSandbox::report_shared_refusal("object '" + _owner_name() + "'"); });
         LuaEnvironment::register_types(*m_lua);
     } catch (const std::exception& error) {
         LOG_ERROR("Could not build a Lua state: ", error.what());
@@ -591,7 +595,9 @@ void Behavior::_create_state() {
 void Behavior::_close_state() {
     if (m_lua) {
         // The state may close after this Behavior has gone (it is retired while a call runs): the name is copied.
-        m_lua->set_close_report([object = get_owner() ? get_owner()->get_name() : std::string()](const std::string& error) {
+        const std::string object = _owner_name();
+        m_lua->set_memory_report([object] { ScriptSandbox::report_shared_refusal("object '" + object + "'"); });
+        m_lua->set_close_report([object](const std::string& error) {
             LOG_ERROR("A finalizer of object '", object, "' failed as its scripts closed: ", error);
         });
         m_luaEnvironment->retire_state(std::move(m_lua));

@@ -127,6 +127,7 @@ private:
     void _remember_properties();
     void _run_extra_scripts();
     bool _accept_script_name(const std::string& name) const; // an ERROR naming the object when refused
+    std::string _owner_name() const;                           // empty without an owner
 
     std::map<std::string, std::string> m_scripts; // attached scripts, each mapped to "base"
     HandlerList<> m_onPreInit{"PreInit"};

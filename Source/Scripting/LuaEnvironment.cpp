@@ -168,6 +168,8 @@ LuaEnvironment* LuaEnvironment::get_instance() {
 
 LuaEnvironment::LuaEnvironment() : m_lua(GLOBAL_LIBRARIES), m_watcher(get_script_folder(), true) {
     glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
+    glue::State::set_shared_memory_limit(ScriptSandbox::SHARED_MEMORY_LIMIT);
+    m_lua.set_memory_report([] { ScriptSandbox::report_shared_refusal("the global state"); });
     register_types(m_lua);
     // Binders appended later in static initialisation still reach the global state.
     get_lua_binders().set_on_append([this](LuaBinder binder) { binder(m_lua); });

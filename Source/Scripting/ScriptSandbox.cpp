@@ -1,5 +1,6 @@
 #include "Scripting/ScriptSandbox.h"
 
+#include "Core/Log.h"
 #include "Core/SaveFolder.h"
 #include "Core/Utils.h"
 #include "Scripting/LuaEnvironment.h"
@@ -215,4 +216,9 @@ std::string ScriptSandbox::refusal(const std::string& path, Access access) {
 bool ScriptSandbox::is_script_name(const std::string& name) {
     return !name.empty() && is_contained_path(name) &&
            resolves_under(LuaEnvironment::get_script_path(name), LuaEnvironment::get_script_folder());
+}
+
+void ScriptSandbox::report_shared_refusal(const std::string& whose) {
+    LOG_ERROR("The scripts of ", whose, " asked for more memory than all scripts together may hold (",
+              SHARED_MEMORY_LIMIT >> 20, " MB): the allocation fails with \"not enough memory\"");
 }

@@ -42,6 +42,9 @@ TEST(JsonReaderTest, DepthUpToTheLimitParsesOneMoreIsRefused) {
         {"unclosed within the limit", "[[[", false, "Cannot parse \"in/x.json\""},
         {"two roots", "[] []", false, "must not be followed by other values"},
         {"empty", "", false, "The document is empty"},
+        {"garbage after a NUL byte", std::string("\0\x89PNG{", 6), false, "not JSON text (a NUL byte at offset 0)"},
+        {"a NUL byte after the value", std::string("{}\0xyz", 6), false, "a NUL byte at offset 2"},
+        {"garbage", "\x89PNG", false, "it is not JSON: Invalid value. (at offset 0)"},
     };
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -337,10 +337,10 @@ TEST(Tilemap, MalformedJsonIsSkippedWithAWarning) {
         {"a row not an array", R"({"Tilemap Size": [2, 1], "Tilemap": ["abc"]})", 1, 0, {{E, E}}},
         {"cell elements not unsigned integers",
          R"({"Tilemap Size": [4, 1], "Tilemap": [[[-1, 0], [2.5, 1], ["x", 0], [1, -3]]]})", 4, 0, {{E, E, E, E}}},
-        {"short cells are skipped quietly", R"({"Tilemap Size": [2, 1], "Tilemap": [[[1], [], [2, 0]]]})", 0, 2,
+        {"short cells are skipped quietly", R"({"Tilemap Size": [2, 1], "Tilemap": [[[1], [], [2, 0]]]})", 0, 1,
          {{E, E}}},
-        {"cells outside the size", R"({"Tilemap Size": [1, 1], "Tilemap": [[[1, 0], [2, 0]], [[3, 0]]]})", 0, 4,
-         {{1}}},
+        {"cells outside the size: one ERROR for all", R"({"Tilemap Size": [1, 1], "Tilemap": [[[1, 0], [2, 0]], [[3, 0]]]})",
+         0, 1, {{1}}},
         {"a number too big for 32 bits", R"({"Tilemap": [[[4294967296, 0]]]})", 1, 0, {{E}}},
     };
     for (const BadCase& c : cases) {
@@ -353,6 +353,9 @@ TEST(Tilemap, MalformedJsonIsSkippedWithAWarning) {
         EXPECT_EQ(texids(*ground.map), c.texids);
         if (c.warnings > 0) {
             EXPECT_TRUE(log.contains("'Ground'"));
+        }
+        if (std::string(c.name).find("outside") != std::string::npos) {
+            EXPECT_TRUE(log.contains("Tilemap of object 'Ground': 2 cells lie outside its size (1, 1)"));
         }
     }
 }

@@ -328,7 +328,10 @@ TEST_F(InputLoggerTest, MissingFileIsIdleAfterOneUpdateAndQueuedEventsStayInFron
     EXPECT_EQ(logger.get_state(), PLAYING);
     frame();
     EXPECT_EQ(logger.get_state(), IDLE);
-    EXPECT_EQ(log.count(LOG_LEVEL_INFO) + log.count(LOG_LEVEL_WARNING) + log.count(LOG_LEVEL_ERROR), 0u);
+    EXPECT_EQ(log.count(LOG_LEVEL_INFO) + log.count(LOG_LEVEL_WARNING), 0u);
+    ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u) << "one line naming the file";
+    EXPECT_TRUE(log.contains("Cannot play the macro '" + (folder.path() / "nope.macro").string() +
+                             "': No such file or directory"));
 
     // Stopped halfway, then a second macro: the rest of the first plays before it.
     play("0.5\n65 0 1\n66 0 1\n");
