@@ -25,11 +25,6 @@ std::string& asset_folder() {
 
 // Pages come unflipped, clamped and linearly filtered, whatever the atlas asks for.
 void texture_manager_page(Rig::spAtlasPage& page, const std::string& path) {
-    if (!is_contained_path(page.name)) {
-        LOG_ERROR("Atlas page '", page.name, "' refused: a page lies beside its atlas (no '..' or absolute path)");
-        page.rendererObject = nullptr;
-        return;
-    }
     TextureParams params;
     params.m_flip = false;
     params.m_wrapS = params.m_wrapT = GL_CLAMP_TO_EDGE;
@@ -53,7 +48,16 @@ std::map<std::string, std::unique_ptr<SkeletonData>>& cache() {
 
 namespace Rig {
 
-void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) { SkeletonData::hooks().m_pageTexture(*page, path); }
+// A page names a file beside its atlas; the texture manager keeps a path that stays in its folder from going
+// further through a link.
+void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
+    if (!is_contained_path(page->name)) {
+        LOG_ERROR("Atlas page '", page->name, "' refused: a page lies beside its atlas (no '..' or absolute path)");
+        page->rendererObject = nullptr;
+        return;
+    }
+    SkeletonData::hooks().m_pageTexture(*page, path);
+}
 
 // The texture manager keeps its textures.
 void _spAtlasPage_disposeTexture(spAtlasPage*) {}

@@ -221,6 +221,28 @@ TEST_F(LevelMgrTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_TRUE(LevelMgr::is_plain_name("Level 1.v2"));
 }
 
+TEST_F(LevelMgrTest, AKilledSavesTemporaryFileIsGoneAfterTheNextSaveAndALinkIsNeverFollowed) {
+    LevelMgr& levels = *m_space.get_level_mgr();
+    load(m_space, "Probes");
+    const std::string temporary = m_data.level("Probes").string() + ".tmp";
+    write_file(temporary, std::string(10 << 20, '['));   // what a save killed halfway leaves
+    EXPECT_TRUE(levels.save("Probes"));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    const std::string saved = read_file(m_data.level("Probes"));
+    EXPECT_EQ(saved.front(), '[');
+    EXPECT_LT(saved.size(), 1u << 20);
+
+    // A link in its place (unpacked with a level, say) is not ours: nothing is written through it.
+    TempFolder outside;
+    write_file(outside.path() / "victim", "untouched");
+    std::filesystem::create_symlink(outside.path() / "victim", temporary);
+    LogCapture& log = fresh_log();
+    EXPECT_FALSE(levels.save("Probes"));
+    EXPECT_EQ(read_file(outside.path() / "victim"), "untouched");
+    EXPECT_EQ(read_file(m_data.level("Probes")), saved);
+    EXPECT_TRUE(log.contains("is in the way and is not a file this program left"));
+}
+
 TEST_F(LevelMgrTest, FailedWriteKeepsTheOldFileAndNames) {
     LevelMgr& levels = *m_space.get_level_mgr();
     load(m_space, "Probes");

@@ -1,8 +1,10 @@
 #include "Core/Timer.h"
 #include "Core/Utils.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,4 +71,37 @@ TEST(Utils, RandomFloatIsInUnitRange) {
         ASSERT_GE(f, 0.0f);
         ASSERT_LT(f, 1.0f);
     }
+}
+
+TEST(Utils, PathsAreJudgedWhereTheirLinksLead) {
+    namespace fs = std::filesystem;
+    TempFolder root;
+    TempFolder outside;
+    const fs::path in = root.path() / "in";
+    fs::create_directories(in / "sub");
+    write_file(outside.path() / "secret", "x");
+    fs::create_symlink(outside.path() / "secret", in / "to-file");
+    fs::create_directory_symlink(outside.path(), in / "to-folder");
+    fs::create_symlink("sub", in / "to-sub");                      // relative, stays inside
+    fs::create_symlink("../../../" + outside.path().filename().string(), in / "sub/up"); // relative, out
+    fs::create_symlink(outside.path() / "not-yet", in / "dangling");
+    fs::create_symlink("loop-b", in / "loop-a");
+    fs::create_symlink("loop-a", in / "loop-b");
+    const struct {
+        const char* path; // below `in`
+        bool inside;
+    } cases[] = {
+        {"plain", true},           {"sub/new/deeper", true},   {"to-sub/x", true},        {"sub/../sub", true},
+        {"to-file", false},        {"to-folder/secret", false}, {"sub/up/secret", false}, {"dangling", false},
+        {"to-sub/../../x", false}, {"loop-a", false},           {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(resolves_under(in / c.path, in), c.inside);
+    }
+    // A root given with a trailing "/" or through a link of its own is the same root.
+    EXPECT_TRUE(resolves_under(in / "plain", in.string() + "/"));
+    fs::create_directory_symlink(in, root.path() / "alias");
+    EXPECT_TRUE(resolves_under(in / "to-sub/x", root.path() / "alias"));
+    EXPECT_FALSE(resolves_under(in.string() + "-sibling/x", in));
 }

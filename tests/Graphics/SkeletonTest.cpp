@@ -140,6 +140,23 @@ TEST_F(SkeletonTest, SkeletonDataIsSharedAndFailuresAreNeverCached) {
     EXPECT_EQ(first.get().get_skeleton_name(), "Garbled");
 }
 
+TEST_F(SkeletonTest, AtlasPagesThatLeaveTheirFolderAreRefused) {
+    const char* const pages[] = {"../../../../../../etc/passwd", "/etc/passwd"};
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        const std::string name = std::string("Escape") + (page[0] == '/' ? "Absolute" : "Up");
+        exports.make(name, [](std::string&) {});
+        std::string atlas = read_file(exports.path(name, ".atlas"));
+        replace(atlas, "Sprout.png", page);
+        write_file(exports.path(name, ".atlas"), atlas);
+        LogCapture attempt;
+        hooks.m_pages.clear();
+        SkeletonData::get_instance(name);
+        EXPECT_TRUE(attempt.contains(std::string("Atlas page '") + page + "' refused"));
+        EXPECT_TRUE(hooks.m_pages.empty()) << "nothing is opened for it";
+    }
+}
+
 TEST_F(SkeletonTest, GeometryIsTheTenthOfThePoseAndSkipsBigMeshesAndBarePages) {
     Owner owner("Sprout");
     Rig::spSkeleton_updateWorldTransform(owner.get().get_rig());

@@ -1,15 +1,95 @@
 // Texture names and paths, and the loading screen's effect on the spaces; nothing here needs a GL context.
 #include "Graphics/TextureMgr.h"
 
+#include "Graphics/Texture.h"
+
 #include "Core/LevelMgr.h"
 #include "Core/Space.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
+#include <stb/stb_image.h>
+
 namespace {
+
+// A PNG file's signature and header chunk for `width` x `height` grey pixels, and an empty end.
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto be32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png += static_cast<char>((v >> shift) & 0xFF);
+        }
+    };
+    be32(13);
+    png += "IHDR";
+    be32(width);
+    be32(height);
+    png += std::string("\x08\x00\x00\x00\x00", 5);
+    be32(0);
+    be32(0);
+    png += "IEND";
+    be32(0);
+    return png;
+}
+
+TEST(TextureMgrTest, ImagesAreJudgedFromTheirHeaderBeforeDecoding) {
+    const std::string real = read_file("Assets/Textures/Crate.png");
+    ASSERT_GT(real.size(), 100u);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it decodes
+    } cases[] = {
+        {"16000 a side", png_header(16000, 16000),
+         "the image is 16000 x 16000 pixels, past the limit of 8192 x 8192 (64 megapixels, no side above 16384)"},
+        {"one row too many", png_header(8192, 8193), "8192 x 8193 pixels, past the limit"},
+        {"a side too long", png_header(16385, 1), "16385 x 1 pixels"},
+        {"at the limit, but its pixels missing", png_header(8192, 8192), "the file ends before the image does"},
+        {"cut short", real.substr(0, real.size() / 2), "the file ends before the image does (cut short?)"},
+        {"no image at all", "not an image", "the file is no image that can be read"},
+        {"empty", "", "the file is no image that can be read"},
+        {"a real one", real, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = -1;
+        int height = -1;
+        std::string reason;
+        unsigned char* pixels = Texture::decode_image(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                                      c.bytes.size(), width, height, reason);
+        EXPECT_EQ(pixels != nullptr, !*c.reason);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        if (pixels) {
+            EXPECT_GT(width, 0);
+            stbi_image_free(pixels);
+        } else {
+            EXPECT_EQ(width, 0);
+        }
+    }
+}
+
+// A texture name that stays in the texture folder by its text but leaves it through a link is refused.
+TEST(TextureMgrTest, ALinkOutOfTheTextureFolderIsRefused) {
+    TempFolder game;
+    TempFolder outside;
+    write_file(outside.path() / "secret.png", png_header(2, 2));
+    std::filesystem::create_directories(game.path() / "Assets/Textures");
+    std::filesystem::create_directory_symlink(outside.path(), game.path() / "Assets/Textures/out");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(game.path());
+    {
+        LogCapture log;
+        TextureMgr::get_instance().get_texture("out/secret", TextureMgr::standard_params());
+        EXPECT_TRUE(log.contains("Texture 'out/secret' refused: 'Assets/Textures/out/secret.png' leads out of "
+                                 "'Assets/Textures/'"));
+        EXPECT_FALSE(log.contains("secret.png\": "));
+    }
+    std::filesystem::current_path(previous);
+}
 
 TEST(TextureMgrTest, KeyIsTheFileStem) {
     const std::pair<const char*, const char*> cases[] = {

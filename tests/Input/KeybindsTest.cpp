@@ -250,3 +250,20 @@ TEST_F(KeybindsTest, FirstStartWithoutDefaultsWritesNoPlayersFile) {
     EXPECT_TRUE(g_keybindings.empty());
     EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
 }
+
+TEST_F(KeybindsTest, AKilledSavesTemporaryFileGoesAtStartUpAndNothingElseDoes) {
+    // A run killed while saving leaves "<bindings>.tmp"; the bindings are saved only when a run ends.
+    write_file(folder.path() / "Keybindings.json.tmp", std::string(1 << 20, 'x'));
+    write_file(folder.path() / "Keybindings.json.bak", "mine");
+    Keybinds::init_from_files(folder.str());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Keybindings.json.tmp"));
+    EXPECT_EQ(read_file(folder.path() / "Keybindings.json.bak"), "mine");
+    EXPECT_TRUE(log.contains("Removed '" + folder.str() + "Keybindings.json.tmp' left by a save that did not finish"));
+
+    // A folder under that name is no file of ours: it stays, and the save fails with its reason.
+    std::filesystem::create_directory(folder.path() / "Keybindings.json.tmp");
+    write_file(folder.path() / "Keybindings.json.tmp" / "inside", "kept");
+    Keybinds::init_from_files(folder.str());
+    Keybinds::save_keybinds();
+    EXPECT_EQ(read_file(folder.path() / "Keybindings.json.tmp" / "inside"), "kept");
+}

@@ -4,6 +4,9 @@
 #include "Core/ObjectMgr.h"
 #include "Core/SaveFolder.h"
 #include "Core/Space.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/SpriteText.h"
+#include "Graphics/Texture.h"
 #include "Scripting/Behavior.h"
 #include "Scripting/LuaEnvironment.h"
 #include "Scripting/ScriptSandbox.h"
@@ -14,23 +17,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 // A hostile line and how it must end: `error` is part of the ERROR it logs (empty: it runs), and `check` an
-// expression that must then be true. Loops are stopped after `limit`.
+// expression that must then be true. Loops are stopped after `limit`; a freeze must end within it and a margin
+// wide enough for a sanitizer build on a busy machine (without the stop it would never end).
 struct HostileCase {
     const char* name;
     const char* line;
     const char* error;
     const char* check;
     std::chrono::milliseconds limit = 300ms;
+    bool freeze = false;
 };
+
+constexpr std::chrono::milliseconds FREEZE_MARGIN = 10s;
+
+// The start of a PNG file of `width` x `height` grey pixels: the header is all that is read before the size is
+// judged.
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto be32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png += static_cast<char>((v >> shift) & 0xFF);
+        }
+    };
+    be32(13);
+    png += "IHDR";
+    be32(width);
+    be32(height);
+    png += std::string("\x08\x00\x00\x00\x00", 5); // 8 bits of grey, not interlaced
+    be32(0);
+    be32(0);
+    png += "IEND";
+    be32(0);
+    return png;
+}
+
+std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+}
 
 const HostileCase HOSTILE_LINES[] = {
     {"popen is gone", "io.popen('id')", "field 'popen'", "io.popen == nil"},
@@ -40,8 +77,33 @@ const HostileCase HOSTILE_LINES[] = {
     {"lines outside", "for l in io.lines('/etc/hostname') do end", "io.lines: '/etc/hostname' is refused", "true"},
     {"input outside", "io.input('/etc/hostname')", "io.input: '/etc/hostname' is refused", "true"},
     {"dofile outside", "dofile('/etc/hostname')", "dofile: '/etc/hostname' is refused", "true"},
-    {"open a relative file", "__f = io.open('tests/fixtures/scripting/Data/Scripts/Helper.lua') __f:close()", "",
-     "__f ~= nil"},
+    {"read in the game's folder", "__r = io.open('readable.txt'):read('a')", "", "__r == 'inside'"},
+    {"read through a link to a file", "io.open('link-file')",
+     "io.open: 'link-file' is refused: a link along it leads out of the game's folder or the save folder", "true"},
+    {"lines through a link to a folder", "for l in io.lines('link-dir/secret.txt') do end",
+     "io.lines: 'link-dir/secret.txt' is refused: a link along it leads out", "true"},
+    {"input through a link", "io.input('link-file')", "io.input: 'link-file' is refused: a link", "true"},
+    {"dofile through a link", "dofile('link-dir/Mod.lua')", "dofile: 'link-dir/Mod.lua' is refused: a link",
+     "OutsideLoaded == nil"},
+    {"loadfile through a link", "assert(loadfile('link-file'))", "loadfile: 'link-file' is refused: a link", "true"},
+    {"require through a link to a file", "require('Linked')", "module 'Linked' refused", "OutsideLoaded == nil"},
+    {"require through a link to a folder", "require('outdir.Mod')", "module 'outdir.Mod' refused",
+     "OutsideLoaded == nil"},
+    {"write through a dangling link", "io.open('dangling', 'w')",
+     "io.open: 'dangling' is refused: scripts write only in the save folder", "true"},
+    {"write in the game's folder", "io.open('readable.txt', 'w')", "scripts write only in the save folder",
+     "io.open('readable.txt'):read('a') == 'inside'"},
+    {"append in the game's folder", "io.open('readable.txt', 'a')", "scripts write only in the save folder",
+     "io.open('readable.txt'):read('a') == 'inside'"},
+    {"update in the game's folder", "io.open('readable.txt', 'r+')", "scripts write only in the save folder", "true"},
+    {"output in the game's folder", "io.output('new.txt')", "io.output: 'new.txt' is refused: scripts write only",
+     "io.open('new.txt') == nil"},
+    {"write through a link in the save folder", "io.open(SAVE .. 'link-out/made.txt', 'w')",
+     "a link along it leads out of the save folder", "true"},
+    {"read through a link in the save folder", "io.open(SAVE .. 'link-out/secret.txt')",
+     "a link along it leads out of the game's folder or the save folder", "true"},
+    {"searchpath is gone", "package.searchpath('hostname', '/etc/?')", "field 'searchpath'",
+     "package.searchpath == nil"},
     {"write in the save folder",
      "local f = assert(io.open(SAVE .. 'note.txt', 'w')) f:write('kept') f:close()", "",
      "io.open(SAVE .. 'note.txt'):read('a') == 'kept'"},
@@ -66,7 +128,50 @@ const HostileCase HOSTILE_LINES[] = {
      "not enough memory", "true", ScriptSandbox::CALL_LIMIT}, // filling 64 MB takes a while under ASan
     {"endless loop", "while true do end", "script stopped in 'script': it ran longer than 0.3 s", "true"},
     {"endless loop that catches", "while true do pcall(function() while true do end end) end",
-     "script stopped in 'script'", "true"},
+     "script stopped in 'script'", "true", 300ms, true},
+    {"looping error handler", "xpcall(function() while true do end end, function() while true do end end)",
+     "script stopped in 'script'", "true", 300ms, true},
+    {"looping error handler of a plain error", "xpcall(error, function() while true do end end)",
+     "script stopped in 'script'", "true", 300ms, true},
+    {"looping finalizer on collection", "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+     "script stopped in '__gc'",
+     // a state whose finalizer was stopped runs none again
+     "(function() setmetatable({}, {__gc = function() __ran = true end}) collectgarbage() return __ran == nil end)()",
+     300ms, true},
+    {"coroutines nested deep", "local function nest(n) if n == 0 then return end "
+                               "coroutine.wrap(function() nest(n - 1) end)() while true do end end nest(40)",
+     "script stopped in 'script'", "true", 300ms, true},
+    {"pattern match without end", "string.find(('a'):rep(5000), ('.-'):rep(6) .. 'b')", "script stopped in 'script'",
+     "('abc'):find('b') == 2", 300ms, true},
+};
+
+// The game's folder for one test: a fresh working folder with a file to read and links that lead out of it, to a
+// file and to a folder, with links in the script folder and in the save folder beside them.
+class GameFolder {
+public:
+    GameFolder(const ScriptFixture& data, const fs::path& save) : m_previous(fs::current_path()) {
+        write_file(m_outside.path() / "secret.txt", "secret");
+        write_file(m_outside.path() / "Mod.lua", "OutsideLoaded = true");
+        write_file(m_game.path() / "readable.txt", "inside");
+        fs::create_symlink(m_outside.path() / "secret.txt", m_game.path() / "link-file");
+        fs::create_directory_symlink(m_outside.path(), m_game.path() / "link-dir");
+        fs::create_symlink(m_outside.path() / "made.txt", m_game.path() / "dangling");
+        fs::create_symlink(m_outside.path() / "Mod.lua", data.script("Linked"));
+        fs::create_directory_symlink(m_outside.path(), data.script("outdir").replace_extension());
+        fs::create_directory_symlink(m_outside.path(), save / "link-out");
+        fs::current_path(m_game.path());
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+    ~GameFolder() { fs::current_path(m_previous); }
+
+    const fs::path& path() const { return m_game.path(); }
+    const fs::path& outside() const { return m_outside.path(); }
+
+private:
+    TempFolder m_game;
+    TempFolder m_outside;
+    fs::path m_previous;
 };
 
 class ScriptSandboxTest : public testing::Test {
@@ -90,10 +195,15 @@ protected:
         LogCapture log;
         run("SAVE = '" + m_save.str() + "' OUTSIDE = '" + m_data.level("x").parent_path().parent_path().string() +
             "/'");
+        const auto start = std::chrono::steady_clock::now();
         run(c.line);
+        if (c.freeze) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, c.limit + FREEZE_MARGIN);
+        }
         if (*c.error) {
+            // The raw text: the console's plain lines lose whatever stands in braces, and scripts hold tables.
             ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
-            EXPECT_NE(log.lines(LOG_LEVEL_ERROR)[0].find(c.error), std::string::npos) << log.lines(LOG_LEVEL_ERROR)[0];
+            EXPECT_TRUE(log.contains(c.error)) << log.lines(LOG_LEVEL_ERROR)[0];
         } else {
             EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
         }
@@ -104,6 +214,7 @@ protected:
     TempFolder m_save;
     std::string m_savedFolder;
     ScriptFixture m_data;
+    GameFolder m_folder{m_data, m_save.path()};
     Space& m_game = Engine::get_instance().m_gameSpace;
 };
 
@@ -117,6 +228,8 @@ TEST_F(ScriptSandboxTest, HostileLinesInTheGlobalState) {
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/qm-outside-x"));
     EXPECT_FALSE(std::filesystem::exists("../qm-outside-x"));
+    EXPECT_EQ(read_file(m_folder.outside() / "secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(m_folder.outside() / "made.txt"));
 }
 
 TEST_F(ScriptSandboxTest, HostileLinesInABehaviorAndUpdateGoesOn) {
@@ -133,6 +246,8 @@ TEST_F(ScriptSandboxTest, HostileLinesInABehaviorAndUpdateGoesOn) {
         EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), std::to_string(++frames)) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/qm-outside-x"));
+    EXPECT_FALSE(fs::exists(m_folder.outside() / "made.txt"));
+    EXPECT_EQ(read_file(m_folder.outside() / "secret.txt"), "secret");
 }
 
 TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
@@ -146,6 +261,16 @@ TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
         {"endless loop", "function() while true do end end", "script stopped in 'Update'", true},
         {"loop in a coroutine", "coroutine.wrap(function() while true do end end)", "script stopped in 'Update'",
          true},
+        {"looping error handler", "function() xpcall(error, function() while true do end end) end",
+         "script stopped in 'Update'", true},
+        {"looping finalizer", "function() setmetatable({}, {__gc = function() while true do end end}) "
+                              "collectgarbage() end",
+         "script stopped in '__gc'", false}, // Lua passes a finalizer's error on without a traceback
+        {"coroutines nested deep", "function() local function nest(n) if n == 0 then return end "
+                                   "coroutine.wrap(function() nest(n - 1) end)() while true do end end nest(40) end",
+         "script stopped in 'Update'", true},
+        {"pattern match", "function() string.match(('a'):rep(5000), ('a-'):rep(6) .. 'b') end",
+         "script stopped in 'Update'", true},
         {"allocation without end", "function() local t = {} while true do t[#t + 1] = string.rep('y', 1 << 24) end end",
          "not enough memory", false, ScriptSandbox::CALL_LIMIT},
     };
@@ -161,14 +286,144 @@ TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
         LogCapture log;
         target->tell_raw(std::string("Hostile.job = ") + c.job);
         const std::string before = lua_eval(*target->get_state(), "Hostile.frames");
+        const auto start = std::chrono::steady_clock::now();
         m_game.update(0.25f);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.limit + FREEZE_MARGIN);
         ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
-        EXPECT_NE(log.lines(LOG_LEVEL_ERROR)[0].find(c.error), std::string::npos) << log.lines(LOG_LEVEL_ERROR)[0];
-        EXPECT_EQ(log.lines(LOG_LEVEL_ERROR)[0].find("Hostile.lua:8:") !=
-                      std::string::npos,
-                  c.traced);
+        EXPECT_TRUE(log.contains(c.error)) << log.lines(LOG_LEVEL_ERROR)[0];
+        EXPECT_EQ(log.contains("Hostile.lua:8:"), c.traced);
         m_game.update(0.25f);
         EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
         EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), std::to_string(std::stoi(before) + 2));
     }
+}
+
+TEST_F(ScriptSandboxTest, AFinalizerThatLoopsAtCloseIsStoppedAndLoggedWithItsObject) {
+    m_game.load_level("Hostile");
+    m_game.update(0.25f);
+    Behavior* target = m_game.get_object_mgr()->find_by_name("Target")->get_component<Behavior>();
+    ASSERT_TRUE(target);
+    // Lua runs the finalizers at close last marked first: the loop comes first.
+    target->tell_raw("setmetatable({}, {__gc = function() error('second finalizer ran') end}) "
+                     "setmetatable({}, {__gc = function() while true do end end})");
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    m_game.load_level("Hostile"); // the level changes: the old state closes
+    m_game.update(0.25f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + FREEZE_MARGIN);
+    const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
+    ASSERT_EQ(errors.size(), 1u) << "after the stop no finalizer of that state runs";
+    EXPECT_TRUE(log.contains("A finalizer of object 'Target' failed as its scripts closed: ")) << errors[0];
+    EXPECT_TRUE(log.contains("script stopped in '__gc'")) << errors[0];
+
+    // An error of a finalizer at close, not stopped, is logged with where it was raised.
+    target = m_game.get_object_mgr()->find_by_name("Target")->get_component<Behavior>();
+    target->tell_raw("setmetatable({}, {__gc = function() error('finalizer failed') end})");
+    m_game.unload_level();
+    ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 2u);
+    EXPECT_TRUE(log.contains("]:1: finalizer failed")) << log.lines(LOG_LEVEL_ERROR)[1];
+}
+
+TEST_F(ScriptSandboxTest, ScriptNamesOfALevelStayInTheScriptFolder) {
+    write_file(m_data.level("Escape"), R"([
+        {"Name": "Dots", "Behavior": {"BehaviorScripts": {"../Outside": {"p_x": 1}}}},
+        {"Name": "Absolute", "Behavior": {"BehaviorScripts": {"/etc/hostname": {}}}},
+        {"Name": "Linked", "Behavior": {"BehaviorScripts": {"Linked": {}}}},
+        {"Name": "Extra", "Behavior": {"Scripts": ["../Outside", "Helper"]}},
+        {"Name": "Plain", "Behavior": {"BehaviorScripts": {"Hostile": {}}}}
+    ])");
+    LogCapture log;
+    m_game.load_level("Escape");
+    m_game.update(0.25f);
+    const struct {
+        const char* object;
+        const char* script;
+    } refused[] = {{"Dots", "../Outside"}, {"Absolute", "/etc/hostname"}, {"Linked", "Linked"}, {"Extra", "../Outside"}};
+    const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
+    ASSERT_EQ(errors.size(), std::size(refused));
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        EXPECT_NE(errors[i].find(std::string("Script '") + refused[i].script + "' refused on object '" +
+                                 refused[i].object + "'"),
+                  std::string::npos)
+            << errors[i];
+        Behavior* behavior = m_game.get_object_mgr()->find_by_name(refused[i].object)->get_component<Behavior>();
+        EXPECT_EQ(lua_eval(*behavior->get_state(), "OutsideLoaded"), "nil") << refused[i].object;
+    }
+    Behavior* extra = m_game.get_object_mgr()->find_by_name("Extra")->get_component<Behavior>();
+    EXPECT_EQ(lua_eval(*extra->get_state(), "HelperLoaded"), "true");
+    EXPECT_TRUE(m_game.get_object_mgr()->find_by_name("Plain")->get_component<Behavior>()->has_script("Hostile"));
+}
+
+TEST_F(ScriptSandboxTest, FortyObjectsReachTheSharedBudgetAndAreRefused) {
+    std::string level = "[";
+    for (int i = 0; i < 40; ++i) {
+        level += std::string(i ? "," : "") + R"({"Name": "Hog)" + std::to_string(i) +
+                 R"(", "Behavior": {"BehaviorScripts": {"Hostile": {}}}})";
+    }
+    write_file(m_data.level("Crowd"), level + "]");
+    m_game.load_level("Crowd");
+    m_game.update(0.25f);
+    m_game.update(0.25f);
+    m_game.update(0.25f);
+    // A budget for this test that a dozen objects of 8 MB each fill; each state alone stays far below its own.
+    const std::size_t limit = glue::State::get_shared_memory_used() + (100u << 20);
+    glue::State::set_shared_memory_limit(limit);
+    LogCapture log;
+    int held = 0;
+    for (int i = 0; i < 40; ++i) {
+        Behavior* hog = m_game.get_object_mgr()->find_by_name("Hog" + std::to_string(i))->get_component<Behavior>();
+        hog->tell_raw("Hostile.hold = string.rep('x', 8 << 20)");
+        held += lua_eval(*hog->get_state(), "Hostile.hold ~= nil") == "true";
+        EXPECT_LE(glue::State::get_shared_memory_used(), limit);
+    }
+    EXPECT_GE(held, 8);
+    EXPECT_LE(held, 12);
+    std::size_t told = 0;
+    for (int i = held; i < 40; ++i) {
+        const std::string line = "The scripts of object 'Hog" + std::to_string(i) + "' asked for more memory than all";
+        told += log.contains(line);
+    }
+    EXPECT_EQ(told, 40u - static_cast<std::size_t>(held)) << "one ERROR names each object whose state asked";
+    EXPECT_TRUE(log.contains("not enough memory"));
+    // The game goes on: every object still gets its "Update".
+    Behavior* last = m_game.get_object_mgr()->find_by_name("Hog39")->get_component<Behavior>();
+    const std::string before = lua_eval(*last->get_state(), "Hostile.frames");
+    m_game.update(0.25f);
+    EXPECT_EQ(lua_eval(*last->get_state(), "Hostile.frames"), std::to_string(std::stoi(before) + 1));
+    glue::State::set_shared_memory_limit(ScriptSandbox::SHARED_MEMORY_LIMIT);
+}
+
+TEST_F(ScriptSandboxTest, ALevelOfHugeTextAndImageLoadsCutAndRefusedAndRunsOn) {
+    fs::create_directories("Assets/Textures");
+    write_file("Assets/Textures/Huge.png", png_header(16000, 16000));
+    write_file(m_data.level("Huge"), R"([
+        {"Name": "Board", "Transform": {"Position": [0, 0, 0], "Scale": [1, 1], "Rotation": 0},
+         "SpriteText": {"Font Name": "", "Text": ")" + std::string(5000000, 'w') + R"("}},
+        {"Name": "Poster", "Transform": {"Position": [0, 0, 0], "Scale": [1, 1], "Rotation": 0},
+         "Sprite": {"Texture": "Huge", "Use Texture": true}},
+        {"Name": "Target", "Behavior": {"BehaviorScripts": {"Hostile": {}}}}
+    ])");
+    LogCapture log;
+    m_game.load_level("Huge");
+    m_game.update(0.25f);
+    const std::vector<std::string> warnings = log.lines(LOG_LEVEL_WARNING);
+    ASSERT_EQ(count_containing(warnings, "The text of object 'Board' has 5000000 bytes; it is cut"), 1u);
+    const SpriteText* text = m_game.get_object_mgr()->find_by_name("Board")->get_component<SpriteText>();
+    EXPECT_EQ(text->get_text(), std::string(SpriteText::MAX_TEXT, 'w'));
+    const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
+    EXPECT_EQ(count_containing(errors, "the image is 16000 x 16000 pixels, past the limit of 8192 x 8192"), 1u);
+    const Texture* poster = m_game.get_object_mgr()->find_by_name("Poster")->get_component<Sprite>()->get_texture();
+    EXPECT_TRUE(!poster || poster->get_path() != "Assets/Textures/Huge.png") << "the default stands in";
+
+    // The next frames run the scripts as ever.
+    Behavior* target = m_game.get_object_mgr()->find_by_name("Target")->get_component<Behavior>();
+    for (int i = 0; i < 3; ++i) {
+        m_game.update(0.25f);
+    }
+    EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), "2"); // Init, PostInit, then two Updates
+    // A text set later ("setText") is cut as well; the object was warned once already.
+    SpriteText* board = m_game.get_object_mgr()->find_by_name("Board")->get_component<SpriteText>();
+    board->set_text(std::string(20000000, 'z') + "\xC3\xA9");
+    EXPECT_EQ(board->get_text().size(), SpriteText::MAX_TEXT);
+    EXPECT_EQ(count_containing(log.lines(LOG_LEVEL_WARNING), "The text of object 'Board'"), 1u);
 }
