@@ -14,7 +14,7 @@ namespace {
 
 glue::State& state() {
     static glue::State* lua = [] {
-        glue::Watchdog::set_limit(std::chrono::milliseconds(200));
+        glue::Watchdog::set_limit(std::chrono::milliseconds(50));
         auto* made = new glue::State(glue::Lib::base | glue::Lib::string | glue::Lib::table);
         made->set_memory_limit(64u << 20);
         const glue::Result result = made->run(R"(

@@ -16,26 +16,6 @@
 
 namespace {
 
-// A PNG file's signature and header chunk for `width` x `height` grey pixels, and an empty end.
-std::string png_header(std::uint32_t width, std::uint32_t height) {
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    const auto be32 = [&png](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            png += static_cast<char>((v >> shift) & 0xFF);
-        }
-    };
-    be32(13);
-    png += "IHDR";
-    be32(width);
-    be32(height);
-    png += std::string("\x08\x00\x00\x00\x00", 5);
-    be32(0);
-    be32(0);
-    png += "IEND";
-    be32(0);
-    return png;
-}
-
 TEST(TextureMgrTest, ImagesAreJudgedFromTheirHeaderBeforeDecoding) {
     const std::string real = read_file("Assets/Textures/Crate.png");
     ASSERT_GT(real.size(), 100u);

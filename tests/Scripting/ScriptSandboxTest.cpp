@@ -43,27 +43,6 @@ struct HostileCase {
 
 constexpr std::chrono::milliseconds FREEZE_MARGIN = 10s;
 
-// The start of a PNG file of `width` x `height` grey pixels: the header is all that is read before the size is
-// judged.
-std::string png_header(std::uint32_t width, std::uint32_t height) {
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    const auto be32 = [&png](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            png += static_cast<char>((v >> shift) & 0xFF);
-        }
-    };
-    be32(13);
-    png += "IHDR";
-    be32(width);
-    be32(height);
-    png += std::string("\x08\x00\x00\x00\x00", 5); // 8 bits of grey, not interlaced
-    be32(0);
-    be32(0);
-    png += "IEND";
-    be32(0);
-    return png;
-}
-
 std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
     return static_cast<std::size_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
