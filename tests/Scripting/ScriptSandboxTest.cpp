@@ -30,14 +30,15 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // A hostile line and how it must end: `error` is part of the ERROR it logs (empty: it runs), and `check` an
-// expression that must then be true. Loops are stopped after `limit`; a freeze must end within it and a margin
-// wide enough for a sanitizer build on a busy machine (without the stop it would never end).
+// expression that must then be true. Calls are stopped after `limit` (short for the freezes, the game's own for
+// the rest, so that a busy machine stops nothing else); a freeze must end within it and a margin wide enough for
+// a sanitizer build on a busy machine (without the stop it would never end).
 struct HostileCase {
     const char* name;
     const char* line;
     const char* error;
     const char* check;
-    std::chrono::milliseconds limit = 300ms;
+    std::chrono::milliseconds limit = ScriptSandbox::CALL_LIMIT;
     bool freeze = false;
 };
 
@@ -104,8 +105,9 @@ const HostileCase HOSTILE_LINES[] = {
     {"text through load", "__v = load('return 7', 'seven', 'b')()", "", "__v == 7"},
     {"no os library", "os.execute('id')", "global 'os'", "true"},
     {"allocation without end", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 24) end",
-     "not enough memory", "true", ScriptSandbox::CALL_LIMIT}, // filling 64 MB takes a while under ASan
-    {"endless loop", "while true do end", "script stopped in 'script': it ran longer than 0.3 s", "true"},
+     "not enough memory", "true"},
+    {"endless loop", "while true do end", "script stopped in 'script': it ran longer than 0.3 s", "true", 300ms,
+     true},
     {"endless loop that catches", "while true do pcall(function() while true do end end) end",
      "script stopped in 'script'", "true", 300ms, true},
     {"looping error handler", "xpcall(function() while true do end end, function() while true do end end)",
@@ -156,7 +158,7 @@ private:
 class ScriptSandboxTest : public testing::Test {
 protected:
     void SetUp() override {
-        glue::Watchdog::set_limit(300ms);
+        glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
         m_savedFolder = g_saveFolder;
         g_saveFolder = m_save.str();
     }
@@ -186,6 +188,7 @@ protected:
         } else {
             EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
         }
+        glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
         run(std::string("if not (") + c.check + ") then error('check failed') end");
         EXPECT_EQ(log.count(LOG_LEVEL_ERROR), *c.error ? 1u : 0u);
     }
@@ -271,6 +274,7 @@ TEST_F(ScriptSandboxTest, RunawayUpdateIsStoppedAndTheNextFrameRuns) {
         ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
         EXPECT_TRUE(log.contains(c.error)) << log.lines(LOG_LEVEL_ERROR)[0];
         EXPECT_EQ(log.contains("Hostile.lua:8:"), c.traced);
+        glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
         m_game.update(0.25f);
         EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
         EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), std::to_string(std::stoi(before) + 2));
@@ -286,10 +290,12 @@ TEST_F(ScriptSandboxTest, AFinalizerThatLoopsAtCloseIsStoppedAndLoggedWithItsObj
     target->tell_raw("setmetatable({}, {__gc = function() error('second finalizer ran') end}) "
                      "setmetatable({}, {__gc = function() while true do end end})");
     LogCapture log;
+    glue::Watchdog::set_limit(300ms);
     const auto start = std::chrono::steady_clock::now();
     m_game.load_level("Hostile"); // the level changes: the old state closes
     m_game.update(0.25f);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + FREEZE_MARGIN);
+    glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
     const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
     ASSERT_EQ(errors.size(), 1u) << "after the stop no finalizer of that state runs";
     EXPECT_TRUE(log.contains("A finalizer of object 'Target' failed as its scripts closed: ")) << errors[0];
