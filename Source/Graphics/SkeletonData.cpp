@@ -48,11 +48,11 @@ std::map<std::string, std::unique_ptr<SkeletonData>>& cache() {
 
 namespace Rig {
 
-// A page names a file beside its atlas; the texture manager keeps a path that stays in its folder from going
-// further through a link.
+// A page names a file beside its atlas, below the asset folder, where its links lead too.
 void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
-    if (!is_contained_path(page->name)) {
-        LOG_ERROR("Atlas page '", page->name, "' refused: a page lies beside its atlas (no '..' or absolute path)");
+    if (!is_contained_path(page->name) || !resolves_under(path, asset_folder())) {
+        LOG_ERROR("Atlas page '", page->name, "' refused: a page lies beside its atlas below '", asset_folder(),
+                  "' (no '..', absolute path or link leading out)");
         page->rendererObject = nullptr;
         return;
     }

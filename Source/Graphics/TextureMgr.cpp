@@ -61,12 +61,6 @@ Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& p
         return key == DEFAULT_KEY ? nullptr : get_default_texture();
     }
     const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
-    if (key != DEFAULT_KEY && !resolves_under(path.m_path, TEXTURE_FOLDER)) {
-        LOG_ERROR("Texture '", name, "' refused: '", path.m_path, "' leads out of '", TEXTURE_FOLDER,
-                  "' (a '..', an absolute path or a link)");
-        m_failed.insert(name);
-        return get_default_texture();
-    }
     TextureParams loadParams = params;
     if (path.m_looping) {
         loadParams.m_wrapS = loadParams.m_wrapT = GL_REPEAT;
@@ -90,12 +84,23 @@ bool TextureMgr::is_texture_name(const std::string& name) {
 }
 
 bool TextureMgr::accept_texture_name(const std::string& name, const std::string& object) {
-    if (is_texture_name(name)) {
-        return true;
+    if (!is_texture_name(name)) {
+        LOG_ERROR("Texture '", name, "' refused on object '", object,
+                  "': texture names are below 'Assets/Textures/' (no '..', absolute path or drive)");
+        return false;
     }
-    LOG_ERROR("Texture '", name, "' refused on object '", object,
-              "': texture names are below 'Assets/Textures/' (no '..', absolute path or drive)");
-    return false;
+    // Where the file really is decides: a link may lead anywhere. A name with ".png" is a path in the game's
+    // folder, any other one a name below the texture folder.
+    const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
+    std::error_code error;
+    const bool file = name.find(".png") != std::string::npos;
+    const std::filesystem::path root = file ? std::filesystem::current_path(error) : std::filesystem::path(TEXTURE_FOLDER);
+    if (!resolves_under(path.m_path, root)) {
+        LOG_ERROR("Texture '", name, "' refused on object '", object, "': '", path.m_path, "' leads out of ",
+                  file ? "the game's folder" : "'" + TEXTURE_FOLDER + "'", " through a link");
+        return false;
+    }
+    return true;
 }
 
 Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_KEY, standard_params()); }

@@ -100,7 +100,7 @@ TEST_F(SpriteGLTest, FailedTextureSaysWhyOnce) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"not-an-image.png", "unknown image type"},
+        {"not-an-image.png", "the file is no image that can be read"},
         {"folder.png", "it is a folder"},
     };
     TextureMgr& textures = TextureMgr::get_instance();

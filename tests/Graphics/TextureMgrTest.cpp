@@ -4,6 +4,7 @@
 #include "Graphics/Texture.h"
 
 #include "Core/LevelMgr.h"
+#include "Core/Log.h"
 #include "Core/Space.h"
 #include "TestSupport.h"
 
@@ -57,16 +58,32 @@ TEST(TextureMgrTest, ALinkOutOfTheTextureFolderIsRefused) {
     TempFolder game;
     TempFolder outside;
     write_file(outside.path() / "secret.png", png_header(2, 2));
-    std::filesystem::create_directories(game.path() / "Assets/Textures");
+    std::filesystem::create_directories(game.path() / "Assets/Textures/Looping");
+    write_file(game.path() / "Assets/Textures/Looping/water.png", png_header(2, 2));
     std::filesystem::create_directory_symlink(outside.path(), game.path() / "Assets/Textures/out");
+    std::filesystem::create_directory_symlink(outside.path(), game.path() / "elsewhere");
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(game.path());
     {
         LogCapture log;
-        TextureMgr::get_instance().get_texture("out/secret", TextureMgr::standard_params());
-        EXPECT_TRUE(log.contains("Texture 'out/secret' refused: 'Assets/Textures/out/secret.png' leads out of "
-                                 "'Assets/Textures/'"));
-        EXPECT_FALSE(log.contains("secret.png\": "));
+        const struct {
+            const char* name;
+            const char* error; // empty: accepted
+        } cases[] = {
+            {"out/secret", "Texture 'out/secret' refused on object 'Poster': 'Assets/Textures/out/secret.png' leads "
+                           "out of 'Assets/Textures/' through a link"},
+            {"elsewhere/secret.png", "'elsewhere/secret.png' leads out of the game's folder through a link"},
+            {"water", ""},
+            {"Assets/Textures/Looping/water.png", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(TextureMgr::accept_texture_name(c.name, "Poster"), !*c.error);
+            if (*c.error) {
+                EXPECT_TRUE(log.contains(c.error));
+            }
+        }
+        EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 2u);
     }
     std::filesystem::current_path(previous);
 }
