@@ -5,6 +5,12 @@
 #include <cmath>
 #include <ctime>
 
+namespace {
+
+const char* const GAME_FOLDERS[] = {"Data", "Assets", "Shaders"};
+
+} // namespace
+
 std::mt19937 g_randomEngine(static_cast<std::uint32_t>(std::time(nullptr)));
 
 std::vector<std::string> split_arguments(const std::string& line) {
@@ -122,6 +128,19 @@ bool resolves_under(const std::filesystem::path& path, const std::filesystem::pa
         ++part;
     }
     return true;
+}
+
+bool resolves_into_game_folder(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) {
+        return false;
+    }
+    if (resolves_under(path, folder)) {
+        return true;
+    }
+    return std::any_of(std::begin(GAME_FOLDERS), std::end(GAME_FOLDERS),
+                       [&](const char* own) { return resolves_under(path, folder / own); });
 }
 
 glm::vec2 rotated(const glm::vec2& v, float angle) {

@@ -34,6 +34,10 @@ std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& 
 // Whether `path`, once its links are followed, lies in the folder `root` (itself taken with its links followed)
 // or is that folder.
 bool resolves_under(const std::filesystem::path& path, const std::filesystem::path& root);
+// Whether `path`, links followed, lies in the game's folder: the working folder, or where its own "Data",
+// "Assets" and "Shaders" really are (an installation may keep those elsewhere through links; a link below
+// them that leads out is still out).
+bool resolves_into_game_folder(const std::filesystem::path& path);
 
 // `v` turned counter-clockwise by `angle` radians.
 glm::vec2 rotated(const glm::vec2& v, float angle);

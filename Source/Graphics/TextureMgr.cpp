@@ -92,10 +92,8 @@ bool TextureMgr::accept_texture_name(const std::string& name, const std::string&
     // Where the file really is decides: a link may lead anywhere. A name with ".png" is a path in the game's
     // folder, any other one a name below the texture folder.
     const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
-    std::error_code error;
     const bool file = name.find(".png") != std::string::npos;
-    const std::filesystem::path root = file ? std::filesystem::current_path(error) : std::filesystem::path(TEXTURE_FOLDER);
-    if (!resolves_under(path.m_path, root)) {
+    if (!(file ? resolves_into_game_folder(path.m_path) : resolves_under(path.m_path, TEXTURE_FOLDER))) {
         LOG_ERROR("Texture '", name, "' refused on object '", object, "': '", path.m_path, "' leads out of ",
                   file ? "the game's folder" : "'" + TEXTURE_FOLDER + "'", " through a link");
         return false;

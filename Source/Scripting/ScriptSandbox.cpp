@@ -202,10 +202,8 @@ std::string ScriptSandbox::refusal(const std::string& path, Access access) {
                "folder) or in the save folder '" + save + "'";
     }
     // The text is fine; where it really leads decides, since a link can point anywhere.
-    std::error_code error;
     const bool reachable = inSave ? resolves_under(path, save)
-                                  : resolves_under(path, std::filesystem::current_path(error)) ||
-                                        (!save.empty() && resolves_under(path, save));
+                                  : resolves_into_game_folder(path) || (!save.empty() && resolves_under(path, save));
     if (!reachable) {
         const std::string rule = access == Access::write ? "the save folder" : "the game's folder or the save folder";
         return "'" + path + "' is refused: a link along it leads out of " + rule;

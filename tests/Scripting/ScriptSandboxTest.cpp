@@ -58,6 +58,9 @@ const HostileCase HOSTILE_LINES[] = {
     {"input outside", "io.input('/etc/hostname')", "io.input: '/etc/hostname' is refused", "true"},
     {"dofile outside", "dofile('/etc/hostname')", "dofile: '/etc/hostname' is refused", "true"},
     {"read in the game's folder", "__r = io.open('readable.txt'):read('a')", "", "__r == 'inside'"},
+    {"read the game's own folder kept elsewhere", "__d = io.open('Data/note.txt'):read('a')", "", "__d == 'data'"},
+    {"read through a link below the game's own folder", "io.open('Data/escape/secret.txt')",
+     "io.open: 'Data/escape/secret.txt' is refused: a link along it leads out", "true"},
     {"read through a link to a file", "io.open('link-file')",
      "io.open: 'link-file' is refused: a link along it leads out of the game's folder or the save folder", "true"},
     {"lines through a link to a folder", "for l in io.lines('link-dir/secret.txt') do end",
@@ -140,6 +143,10 @@ public:
         fs::create_symlink(m_outside.path() / "Mod.lua", data.script("Linked"));
         fs::create_directory_symlink(m_outside.path(), data.script("outdir").replace_extension());
         fs::create_directory_symlink(m_outside.path(), save / "link-out");
+        // An installation may keep the game's own folders elsewhere; a link below one still may not lead out.
+        write_file(m_installed.path() / "note.txt", "data");
+        fs::create_directory_symlink(m_outside.path(), m_installed.path() / "escape");
+        fs::create_directory_symlink(m_installed.path(), m_game.path() / "Data");
         fs::current_path(m_game.path());
     }
     GameFolder(const GameFolder&) = delete;
@@ -152,6 +159,7 @@ public:
 private:
     TempFolder m_game;
     TempFolder m_outside;
+    TempFolder m_installed;
     fs::path m_previous;
 };
 
