@@ -8,7 +8,9 @@
 #include "Rig/RigJson.h"
 #include "Rig/RigLog.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <memory>
 
 namespace {
@@ -48,11 +50,15 @@ std::map<std::string, std::unique_ptr<SkeletonData>>& cache() {
 
 namespace Rig {
 
-// A page names a file beside its atlas, below the asset folder, where its links lead too.
+// A page names a file beside its atlas (the path is the atlas's folder followed by the name), where its links
+// lead too.
 void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
-    if (!is_contained_path(page->name) || !resolves_under(path, asset_folder())) {
-        LOG_ERROR("Atlas page '", page->name, "' refused: a page lies beside its atlas below '", asset_folder(),
-                  "' (no '..', absolute path or link leading out)");
+    const std::string_view full(path);
+    const std::string folder(full.substr(0, full.size() - std::min(full.size(), page->name.size())));
+    if (!is_contained_path(page->name) || !full.ends_with(page->name) ||
+        !resolves_under(path, folder.empty() ? std::string(".") : folder)) {
+        LOG_ERROR("Atlas page '", page->name,
+                  "' refused: a page lies beside its atlas (no '..', absolute path or link leading out)");
         page->rendererObject = nullptr;
         return;
     }
