@@ -167,6 +167,10 @@ void State::set_shared_memory_limit(std::size_t bytes) {
     s_sharedLimit = bytes;
 }
 
+std::size_t State::get_shared_memory_limit() {
+    return s_sharedLimit;
+}
+
 std::size_t State::get_shared_memory_used() {
     return s_sharedUsed;
 }

@@ -72,6 +72,7 @@ public:
     // The same for every state together (0: no limit); `report` runs the first time this state's allocation
     // fails for that budget (it must not touch any Lua state).
     static void set_shared_memory_limit(std::size_t bytes);
+    static std::size_t get_shared_memory_limit();
     static std::size_t get_shared_memory_used();
     void set_memory_report(std::function<void()> report);
     std::size_t get_memory_used() const { return m_memory ? m_memory->used : 0; }

@@ -218,5 +218,5 @@ bool ScriptSandbox::is_script_name(const std::string& name) {
 
 void ScriptSandbox::report_shared_refusal(const std::string& whose) {
     LOG_ERROR("The scripts of ", whose, " asked for more memory than all scripts together may hold (",
-              SHARED_MEMORY_LIMIT >> 20, " MB): the allocation fails with \"not enough memory\"");
+              glue::State::get_shared_memory_limit() >> 20, " MB): the allocation fails with \"not enough memory\"");
 }
