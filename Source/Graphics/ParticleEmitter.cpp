@@ -242,9 +242,11 @@ void ParticleEmitter::_emit_continuously(float dt, int& budget) {
     }
     m_emitTimer -= dt;
     while (dt > m_emitTimer) {
-        // Below the floor (negative rates, a variance above the rate) the timer would run backwards.
-        float rate = m_emitRate + sample(m_emitRateVariance);
-        if (!(rate >= MIN_RATE)) {
+        // A sample that pulls the rate below the floor, or a rate at or below 0 (which would run the timer
+        // backwards), counts as the floor; a low rate of the emitter's own is kept.
+        const float variation = sample(m_emitRateVariance);
+        float rate = m_emitRate + variation;
+        if ((variation < 0.0f && rate < MIN_RATE) || !(rate > 0.0f)) {
             rate = MIN_RATE;
         }
         m_emitTimer += 1.0f / rate;

@@ -48,7 +48,8 @@ class ParticleEmitter : public DependentComponent<ParticleEmitter, Transform> {
 public:
     // One update spawns at most this many particles, so a runaway setting cannot hang the frame.
     static constexpr int MAX_SPAWNS_PER_UPDATE = 10000;
-    // An effective emission rate below this counts as this (particles per second).
+    // An effective emission rate that its random sample pulls below this, or one at or below 0, counts as this
+    // (particles per second).
     static constexpr float MIN_RATE = 0.1f;
 
     ParticleEmitter() = default;

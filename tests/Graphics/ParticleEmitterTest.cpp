@@ -83,6 +83,51 @@ TEST_F(ParticleEmitterTest, RateOneEmitsOnceTheArmedSecondIsWithinAFrameThenEver
     EXPECT_FLOAT_EQ(m_emitter->get_emit_timer(), 0.25f);
 }
 
+// The floor of 0.1 a second applies where the random sample pulls the rate below it (or the rate is not
+// positive at all); a low rate of the emitter's own keeps its own interval.
+TEST_F(ParticleEmitterTest, RateFloorOnlyWhereTheSamplePullsTheRateBelowIt) {
+    const struct {
+        const char* name;
+        float rate;
+        float variance;
+        float shortest;   // seconds between two spawns, at least
+        float longest;    // and at most
+        bool floored;     // some interval is the floor's 10 s
+    } cases[] = {
+        {"0.05 of its own", 0.05f, 0.0f, 20.0f, 20.0f, false},
+        {"0.1", 0.1f, 0.0f, 10.0f, 10.0f, true},
+        {"a sample below 0 pulls 0.05 under the floor", 0.05f, 0.01f, 10.0f, 20.0f, true},
+        {"a sample pulls 0.2 negative", 0.2f, 2.0f, 1.0f / 2.2f, 10.0f, true},
+        {"a negative rate", -1.0f, 0.0f, 10.0f, 10.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_space.get_object_mgr()->clear();
+        SetUp();
+        m_emitter->m_lifetime = 0.5f;
+        m_emitter->m_emitRateVariance = c.variance;
+        m_emitter->set_rate(c.rate);
+        std::vector<int> frames;
+        for (int frame = 1; frame <= 60 * 400 && frames.size() < 12; ++frame) {
+            const size_t before = count();
+            step();
+            if (count() > before) {
+                frames.push_back(frame);
+            }
+        }
+        ASSERT_GE(frames.size(), 6u);
+        // The first interval runs from the timer set_rate armed (1 / rate, negative for a negative rate).
+        bool floored = false;
+        for (size_t i = 2; i < frames.size(); ++i) {
+            const float seconds = static_cast<float>(frames[i] - frames[i - 1]) * DT;
+            EXPECT_GE(seconds, c.shortest - DT);
+            EXPECT_LE(seconds, c.longest + DT);
+            floored = floored || std::abs(seconds - 10.0f) <= DT;
+        }
+        EXPECT_EQ(floored, c.floored);
+    }
+}
+
 TEST_F(ParticleEmitterTest, BurstsSpreadTheirCountOverTheirTime) {
     m_emitter->set_rate(0.0f);
     m_emitter->m_lifetime = 100.0f;
