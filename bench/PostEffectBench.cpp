@@ -61,52 +61,6 @@ const Shader& glow_shader() {
     return Graphics::get_instance().get_post_effects().at(static_cast<size_t>(index)).m_shader;
 }
 
-void BM_GatherAndSetGlow(benchmark::State& state) {
-    if (!start_engine()) {
-        state.SkipWithError("no window: run under scripts/xvfb.sh");
-        return;
-    }
-    fill_glows(static_cast<int>(state.range(0)));
-    const Shader& shader = glow_shader();
-    const Engine& engine = Engine::get_instance();
-    GlowSources sources;
-    shader.use();
-    for (auto _ : state) {
-        sources.gather(engine.m_gameSpace, engine.m_fireflySpace);
-        sources.set_uniforms(shader);
-    }
-    glUseProgram(0);
-    state.counters["sources"] = sources.get_count();
-}
-
-// The 3 x N uniforms one by one, their locations and values ready beforehand.
-void BM_CachedUniforms(benchmark::State& state) {
-    if (!start_engine()) {
-        state.SkipWithError("no window: run under scripts/xvfb.sh");
-        return;
-    }
-    const int count = static_cast<int>(state.range(0));
-    const Shader& shader = glow_shader();
-    std::array<GLint, 3 * GlowSources::MAX_COUNT> locations{};
-    for (int i = 0; i < count; ++i) {
-        const std::string index = "[" + std::to_string(i) + "]";
-        locations[static_cast<size_t>(3 * i)] = shader.get_uniforms().at("glowPos" + index);
-        locations[static_cast<size_t>(3 * i + 1)] = shader.get_uniforms().at("glowRadius" + index);
-        locations[static_cast<size_t>(3 * i + 2)] = shader.get_uniforms().at("glowColor" + index);
-    }
-    const glm::vec2 position(100.0f, 200.0f);
-    const glm::vec4 color(1.0f, 0.8f, 0.4f, 0.5f);
-    shader.use();
-    for (auto _ : state) {
-        for (int i = 0; i < count; ++i) {
-            glUniform2fv(locations[static_cast<size_t>(3 * i)], 1, &position.x);
-            glUniform1f(locations[static_cast<size_t>(3 * i + 1)], 20.0f);
-            glUniform4fv(locations[static_cast<size_t>(3 * i + 2)], 1, &color.x);
-        }
-    }
-    glUseProgram(0);
-}
-
 void BM_DefaultChain(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
@@ -140,18 +94,16 @@ void BM_ThreeCopies(benchmark::State& state) {
     glUseProgram(0);
 }
 
-BENCHMARK(BM_GatherAndSetGlow)->Arg(300)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_CachedUniforms)->Arg(300)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_DefaultChain)->Arg(20)->Arg(300)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ThreeCopies)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_DefaultChain)->Arg(0)->Arg(20)->Arg(300)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ThreeCopies)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void print_ratios(const RatioReporter& r) {
-    print_goal("gathering and setting 300 glow sources / 900 uniforms by cached location",
-               r.ratio("BM_GatherAndSetGlow/300/repeats:5", "BM_CachedUniforms/300/repeats:5"), 2.0);
+    std::printf("default chain without glow sources / three plain copies: %.2fx\n",
+                r.ratio("BM_DefaultChain/0/repeats:5", "BM_ThreeCopies/repeats:5"));
     print_goal("default chain at 1920x1080 with 20 glow sources / three plain copies",
-               r.ratio("BM_DefaultChain/20/repeats:3", "BM_ThreeCopies/repeats:3"), 3.0);
-    std::printf("default chain with 300 glow sources / three plain copies: %.2fx\n",
-                r.ratio("BM_DefaultChain/300/repeats:3", "BM_ThreeCopies/repeats:3"));
+               r.ratio("BM_DefaultChain/20/repeats:5", "BM_ThreeCopies/repeats:5"), 2.0);
+    print_goal("default chain at 1920x1080 with 300 glow sources / three plain copies",
+               r.ratio("BM_DefaultChain/300/repeats:5", "BM_ThreeCopies/repeats:5"), 3.0);
     if (Window::get_instance().get_handle()) {
         Engine::get_instance().shutdown();
     }

@@ -7,7 +7,6 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
 #include "Graphics/ParticleEmitter.h"
-#include "Graphics/Shader.h"
 #include "Graphics/Window.h"
 
 void GlowSources::gather(const Space& game, const Space& firefly) {
@@ -80,11 +79,4 @@ bool GlowSources::add(Camera& camera, const glm::vec3& position, float scaleX, c
     m_radii[slot] = r;
     m_colors[slot] = color;
     return true;
-}
-
-void GlowSources::set_uniforms(const Shader& shader) const {
-    shader.set_uniform("useCount", m_count);
-    shader.set_uniform_array("glowPos[0]", m_positions.data(), m_count);
-    shader.set_uniform_array("glowRadius[0]", m_radii.data(), m_count);
-    shader.set_uniform_array("glowColor[0]", m_colors.data(), m_count);
 }

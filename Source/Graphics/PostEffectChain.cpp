@@ -2,7 +2,7 @@
 
 #include "Core/EngineState.h"
 #include "Graphics/Camera.h"
-#include "Graphics/GlowSources.h"
+#include "Graphics/GlowLights.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Window.h"
@@ -25,12 +25,13 @@ void recolor_uniforms(Shader& shader) {
     shader.set_uniform("color", recolor_color(get_post_process_settings(), get_post_effect_clocks(), game_scaled_dt()));
 }
 
+// The lights are added into their own target first; the pass then adds that target to the scene.
 void glow_uniforms(Shader& shader) {
-    shader.set_uniform("iResolution", window_size());
-    static GlowSources sources;
     const EngineState& engine = EngineState::get_instance();
-    sources.gather(engine.m_gameSpace, engine.m_fireflySpace);
-    sources.set_uniforms(shader);
+    GlowLights& lights = get_glow_lights();
+    lights.draw(engine.m_gameSpace, engine.m_fireflySpace);
+    shader.use();
+    lights.bind_for_glow(shader);
 }
 
 void godray_uniforms(Shader& shader) {
@@ -57,6 +58,11 @@ void switch_off(int index) {
 }
 
 } // namespace
+
+GlowLights& get_glow_lights() {
+    static GlowLights lights;
+    return lights;
+}
 
 PostPassPlan plan_post_passes(const std::vector<PostEffect>& effects, const std::vector<int>& indices,
                               int blurLevel) {
@@ -130,6 +136,7 @@ void register_post_process_effects() {
     Graphics& graphics = Graphics::get_instance();
     PostProcessSettings& settings = get_post_process_settings();
     graphics.set_trail_effect(graphics.add_post_effect("post-process-recolor.frag", nullptr, recolor_uniforms));
+    get_glow_lights().init();
     settings.m_glowEffect = graphics.add_post_effect("glow.frag", nullptr, glow_uniforms);
     settings.m_godrayEffect = graphics.add_post_effect("godray.frag", nullptr, godray_uniforms);
     switch_off(settings.m_godrayEffect);
@@ -143,6 +150,7 @@ void register_post_process_effects() {
 void release_post_process_effects() {
     Graphics::get_instance().clear_post_effects();
     Lighting::get_instance().shutdown();
+    get_glow_lights().release();
     PostProcessSettings& settings = get_post_process_settings();
     settings.m_glowEffect = settings.m_godrayEffect = settings.m_sineEffect = settings.m_lightingEffect = -1;
 }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class GlowLights;
+
 struct PostPass {
     int m_effect = -1;           // index in the effect list; -1 for a blur pass
     bool m_horizontal = false;   // the direction of a blur pass
@@ -36,9 +38,12 @@ glm::vec4 recolor_color(const PostProcessSettings& settings, PostEffectClocks& c
 // The wave's "iTime" after advancing its clock.
 float advance_wave(const PostProcessSettings& settings, PostEffectClocks& clocks, float scaledDt);
 
+// The glow pass's lights, as the last frame drew them.
+GlowLights& get_glow_lights();
+
 // Builds the recolour, glow, god-ray, wave, lighting and brightness passes and stores the switchable ones'
 // indices in the settings; god rays, wave and lighting start switched off. Needs the window and the cameras.
 void register_post_process_effects();
-// Empties the effect list and lets the lighting pass release its targets (before the context goes); every
-// index is -1 again.
+// Empties the effect list and lets the lighting and glow passes release their GL objects (before the context
+// goes); every index is -1 again.
 void release_post_process_effects();

@@ -151,6 +151,12 @@ void Shader::set_uniform(std::string_view name, const glm::ivec2& value) const {
     }
 }
 
+void Shader::set_uniform(std::string_view name, const glm::ivec4& value) const {
+    if (const int location = _uniform(name); location >= 0) {
+        glUniform4iv(location, 1, glm::value_ptr(value));
+    }
+}
+
 void Shader::set_uniform(std::string_view name, const glm::mat4& value) const {
     if (const int location = _uniform(name); location >= 0) {
         glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));

@@ -37,6 +37,7 @@ public:
     void set_uniform(std::string_view name, const glm::vec3& value) const;
     void set_uniform(std::string_view name, const glm::vec4& value) const;
     void set_uniform(std::string_view name, const glm::ivec2& value) const;
+    void set_uniform(std::string_view name, const glm::ivec4& value) const;
     void set_uniform(std::string_view name, const glm::mat4& value) const;
     // `count` consecutive array elements from the element named `first` on ("glowPos[0]"), in one call;
     // nothing for a count of 0 or less.

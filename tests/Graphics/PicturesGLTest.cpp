@@ -193,7 +193,7 @@ TEST_F(PicturesGLTest, GlowLightsOverAScene) {
     emitter.emit(40, 0.0);
     run_particles(20);
     Engine::get_instance().draw();
-    expect_picture("glow", 2);
+    expect_picture("glow", 1);
 }
 
 TEST_F(PicturesGLTest, SpritesTextsAndParticlesInTheirOrder) {

@@ -8,6 +8,7 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Glow.h"
+#include "Graphics/GlowLights.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Sprite.h"
@@ -147,16 +148,18 @@ TEST_F(PostEffectsGLTest, GlowLightsItsCircleAndNothingBeyond) {
     expect_near(read_pixel(960, 540 - 61), BACKGROUND, 0, "beyond the radius");
 }
 
-TEST_F(PostEffectsGLTest, AtMostThreeHundredSourcesReachTheProgram) {
+// The 301st light, alone in the top right corner, is not drawn.
+TEST_F(PostEffectsGLTest, AtMostThreeHundredSourcesAreDrawn) {
     for (int i = 0; i < 301; ++i) {
-        add_glow({static_cast<float>(i % 30) * 5.0f - 75.0f, static_cast<float>(i / 30) * 8.0f - 40.0f, 0.0f}, 1.0f,
-                 {1.0f, 1.0f, 1.0f, 0.1f});
+        const glm::vec3 position = i < 300 ? glm::vec3(static_cast<float>(i % 30) * 4.0f - 75.0f,
+                                                       static_cast<float>(i / 30) * 6.0f - 40.0f, 0.0f)
+                                           : glm::vec3(70.0f, 40.0f, 0.0f);
+        add_glow(position, 1.0f, {1.0f, 1.0f, 1.0f, 0.5f});
     }
     frame();
-    const Shader& glow = effect(get_post_process_settings().m_glowEffect).m_shader;
-    GLint used = -1;
-    glGetUniformiv(glow.get_program(), glow.get_uniforms().at("useCount"), &used);
-    EXPECT_EQ(used, 300);
+    EXPECT_EQ(get_glow_lights().get_sources().get_count(), 300);
+    expect_near(read_pixel(960 + 70 * 12, 540 - 40 * 12), BACKGROUND, 0, "the 301st light");
+    EXPECT_GT(read_pixel(960 - 75 * 12, 540 + 40 * 12).b, BACKGROUND.b + 50) << "the first light";
 }
 
 TEST_F(PostEffectsGLTest, BlurSoftensAnEdge) {

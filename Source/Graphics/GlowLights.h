@@ -1,0 +1,53 @@
+// GlowLights: the glow pass's lights, each drawn as one quad around its circle (all in one instanced call)
+// and added into a window-sized float target, so a light costs the pixels it covers. The glow program then
+// adds that target to the scene inside the lights' bounding area. Owned by the post-effect chain; init once the
+// window exists, release before the context goes. Main thread only.
+#pragma once
+
+#include "Graphics/Framebuffer.h"
+#include "Graphics/GlowSources.h"
+#include "Graphics/Shader.h"
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+class Space;
+
+class GlowLights {
+public:
+    GlowLights() = default;
+    GlowLights(const GlowLights&) = delete;
+    GlowLights& operator=(const GlowLights&) = delete;
+    ~GlowLights();
+
+    // Builds the light program and the instance buffer; false when the program failed to build.
+    bool init();
+    void release();
+
+    // Gathers the lights of both spaces and adds them into the light target at the window's size, leaving
+    // the framebuffer binding, viewport, blending and scissor as they were.
+    void draw(const Space& game, const Space& firefly);
+    // "lightArea" for the glow program and the light target on texture unit 1; the program is current.
+    void bind_for_glow(const Shader& glow) const;
+
+    const GlowSources& get_sources() const { return m_sources; }
+    // Window pixels, y up, as (x0, y0, x1, y1) with x1 and y1 excluded; empty when no light is set.
+    const glm::ivec4& get_area() const { return m_area; }
+    const Framebuffer& get_target() const { return m_target; }
+
+    // The pixels the lights touch, clipped to a window of `size`: (x0, y0, x1, y1) with y up.
+    static glm::ivec4 light_area(const GlowSources& sources, glm::ivec2 size);
+
+private:
+    void _fit_target(glm::ivec2 size);
+    void _upload() const;
+    void _add_lights(glm::ivec2 size) const;
+
+    GlowSources m_sources;
+    Shader m_shader;
+    Framebuffer m_target;     // RGBA32F: sums of any sign, with no rounding to bytes between lights
+    glm::ivec2 m_size{0};     // of m_target
+    GLuint m_vertexArray = 0;
+    GLuint m_buffer = 0;      // positions, radii and colours of MAX_COUNT lights, block after block
+    glm::ivec4 m_area{0};
+};
