@@ -385,6 +385,8 @@ void Tilemap::_build_mesh() {
     }
     m_mesh->_add_instance_records(records, 2);
     m_mesh->set_instanced(static_cast<int>(records.size()));
+    m_view.index(m_tiles, m_width, m_height,
+                 static_cast<std::uint64_t>(m_sheetColumns) * static_cast<std::uint64_t>(m_sheetRows));
     m_meshDirty = false;
 }
 
@@ -407,16 +409,19 @@ void Tilemap::draw() {
     }
     graphics._set_viewport(*camera);
     shader.use();
-    shader.set_uniform("model", transform->get_matrix());
-    shader.set_uniform("view", camera->get_view_matrix());
-    shader.set_uniform("projection", camera->get_projection_matrix());
+    const glm::mat4& model = transform->get_matrix();
+    const glm::mat4& view = camera->get_view_matrix();
+    const glm::mat4& projection = camera->get_projection_matrix();
+    shader.set_uniform("model", model);
+    shader.set_uniform("view", view);
+    shader.set_uniform("projection", projection);
     shader.set_uniform("sheet", 0);
     if (m_texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_texture->get_id());
     }
     glBindVertexArray(m_mesh->get_vertex_array());
-    m_mesh->draw();
+    m_view.draw(*m_mesh, projection * view * model);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Graphics/Mesh.h"
+#include "Graphics/TileView.h"
 #include "Physics/Collider.h"
 
 #include <glm/glm.hpp>
@@ -107,6 +108,7 @@ public:
     void _build_colliders();
     bool is_mesh_dirty() const { return m_meshDirty; }
     const Mesh* get_mesh() const { return m_mesh.get(); }
+    const TileView& get_view() const { return m_view; }
 
     // The drawn tiles, rows bottom to top and left to right; empty tiles have none.
     static std::vector<TileInstance> build_instances(const TileRows& tiles, int width, int height,
@@ -137,6 +139,7 @@ private:
     int m_sheetRows = 0;
     bool m_meshDirty = true;
     std::unique_ptr<Mesh> m_mesh;   // null while any of the four sizes is not positive
+    TileView m_view;                // the mesh's tiles by cell, to draw only those in view
 
     // Which box holds each cell (-1: none), by the grid the boxes were built from, for tests of a few boxes
     // near a body; usable while the map stands unturned, as it did when they were built.

@@ -1,6 +1,6 @@
 // Tile maps drawn: every tile shows its own sheet cell (sheet row 0 is the top of the image), a map draws
-// nothing until its sheet has a size, the instance buffer holds what the instances say, and the program's
-// uniforms are all in use.
+// nothing until its sheet has a size, the instance buffer holds what the instances say, the program's
+// uniforms are all in use, and a large map draws the tiles in view alone, each where the whole map puts it.
 #include "GLTestContext.h"
 
 #include "Core/Object.h"
@@ -115,6 +115,62 @@ TEST_F(TilemapGLTest, InstanceBufferHoldsTheRecordsAndEveryUniformIsUsed) {
     EXPECT_EQ(shader.get_uniforms().size(), 4u);
     for (const char* name : {"inPosition", "inTexCoord", "inOffset", "inSheetOffset"}) {
         EXPECT_EQ(shader.get_attributes().count(name), 1u) << name;
+    }
+}
+
+// A 256 x 256 map of 2-unit tiles (24 pixels), each showing sheet cell (7x + 3y) mod 16, placed so that the
+// window shows its middle, a corner, or its middle turned; sampled at the middle of tiles across the window.
+TEST_F(TilemapGLTest, ALargeMapDrawsTheTilesInViewAlone) {
+    m_map->set_texture(TextureMgr::get_instance().get_texture(SHEET, TextureMgr::standard_params()), 4, 4);
+    constexpr int SIDE = 256;
+    m_map->set_size({SIDE, SIDE});
+    for (std::uint32_t y = 0; y < SIDE; ++y) {
+        for (std::uint32_t x = 0; x < SIDE; ++x) {
+            m_map->set_tile_texid(x, y, (7 * x + 3 * y) % 16);
+        }
+    }
+    Transform& transform = *m_object->get_component<Transform>();
+    const struct {
+        const char* name;
+        glm::vec3 position;
+        float rotation;   // radians
+        int mostDrawn;    // a 160 x 90 unit window spans 80 x 45 tiles, their borders and a margin 83 x 48
+    } cases[] = {
+        {"middle", {0.0f, 0.0f, 0.0f}, 0.0f, 83 * 48},
+        {"corner", {240.0f, 230.0f, 0.0f}, 0.0f, 83 * 48},
+        {"middle turned", {3.0f, -5.0f, 0.0f}, 0.5f, 110 * 110},
+        {"outside the window", {600.0f, 0.0f, 0.0f}, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transform.set_position(c.position);
+        transform.set_scale(glm::vec2(2.0f * SIDE));
+        transform.set_rotation(c.rotation);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_map->draw();
+        EXPECT_LE(m_map->get_view().get_drawn(), c.mostDrawn);
+        const glm::mat4 toLocal = glm::inverse(transform.get_matrix());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target.get_id());
+        int checked = 0;
+        for (int py = 6; py < 1080; py += 37) {
+            for (int px = 6; px < 1920; px += 41) {
+                const glm::vec4 world((static_cast<float>(px) + 0.5f - 960.0f) / 12.0f,
+                                      (540.0f - static_cast<float>(py) - 0.5f) / 12.0f, 0.0f, 1.0f);
+                const glm::vec2 cell = (glm::vec2(toLocal * world) + 0.5f) * static_cast<float>(SIDE);
+                const glm::vec2 within = cell - glm::floor(cell);
+                // Away from the tiles' edges, where filtering blends neighbours.
+                if (glm::any(glm::lessThan(within, glm::vec2(0.2f))) ||
+                    glm::any(glm::greaterThan(within, glm::vec2(0.8f)))) {
+                    continue;
+                }
+                const glm::ivec2 tile = glm::floor(cell);
+                const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < SIDE && tile.y < SIDE;
+                const glm::ivec3 expected = onMap ? cell_colour((7 * tile.x + 3 * tile.y) % 16) : glm::ivec3(0);
+                ASSERT_EQ(gl_test::read_pixel(px, py), expected) << "pixel (" << px << ", " << py << ")";
+                checked += onMap ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(checked > 0, c.mostDrawn > 0);
     }
 }
 
