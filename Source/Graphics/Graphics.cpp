@@ -68,6 +68,7 @@ void Graphics::shutdown() {
     m_blurShader = Shader();
     m_finalShader = Shader();
     m_lightShader = Shader();
+    m_quadBatch.release();
     clear_post_effects();
     m_tilemapShader = Shader();
     m_currentObjectShader = &m_objectShader;
@@ -93,6 +94,7 @@ void Graphics::load_shaders() {
     }
     m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     m_currentObjectShader = &m_objectShader;
+    m_quadBatch.init();
     for (PostEffect& effect : m_postEffects) {
         effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
                                  {GL_FRAGMENT_SHADER, "Shaders/" + effect.m_fragmentFile}});
@@ -286,6 +288,12 @@ void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* te
     glUseProgram(0);
 }
 
+void Graphics::draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads, int row) {
+    if (!m_suppressMeshDraw) {
+        m_quadBatch.draw(texture, quads, row);
+    }
+}
+
 void Graphics::draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color) {
     draw_mesh(transform, mesh, nullptr, true, color, 0, 1, 1);
 }
@@ -433,7 +441,8 @@ void Graphics::_on_camera_changed(Camera* camera) {
     _set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();
-    for (const Shader* shader : {&m_objectShader, &m_textShader}) {
+    const Shader* const programs[] = {&m_objectShader, &m_textShader, &m_quadBatch.get_shader()};
+    for (const Shader* shader : programs) {
         if (shader->is_linked()) {
             shader->use();
             shader->set_uniform("view", view);

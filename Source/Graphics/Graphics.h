@@ -8,6 +8,7 @@
 #include "Graphics/Framebuffer.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/PostEffect.h"
+#include "Graphics/QuadBatch.h"
 #include "Graphics/Shader.h"
 
 #include <glm/glm.hpp>
@@ -72,6 +73,9 @@ public:
     // The same with a world matrix of the caller's (particles keep no Transform).
     void draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                    const glm::vec4& color, int row, int flipX, int flipY);
+    // Many one-unit quads of one texture and row in one call, each as draw_mesh would draw it with its matrix
+    // and colour and flip (1, 1); nothing while mesh drawing is suppressed.
+    void draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads, int row);
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);
@@ -166,6 +170,7 @@ private:
     Framebuffer m_trailFramebuffer;   // the trail pass's result of the previous frame, while motion blur is on
     bool m_trailPrimed = false;       // the trail holds last frame's picture at the window's size
     Shader m_tilemapShader;          // empty until a tile map first draws
+    QuadBatch m_quadBatch;
     Framebuffer m_mainFramebuffer;   // the frame is drawn here
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;

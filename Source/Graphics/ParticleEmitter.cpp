@@ -324,15 +324,15 @@ void ParticleEmitter::_spawn() {
 }
 
 void ParticleEmitter::draw() {
-    Graphics& graphics = Graphics::get_instance();
-    for (const Particle& p : m_particles) {
-        const glm::mat4 model = p.get_matrix();
-        if (!m_useTexture) {
-            graphics.draw_mesh(model, &Mesh::unit_quad(), nullptr, true, p.m_color, 0, 1, 1);
-        } else if (m_useColor) {
-            graphics.draw_mesh(model, &Mesh::textured_quad(), m_texture, true, p.m_color, 3, 1, 1);
-        } else {
-            graphics.draw_mesh(model, &Mesh::textured_quad(), m_texture, false, glm::vec4(0.0f), 1, 1, 1);
-        }
+    if (m_particles.empty()) {
+        return;
     }
+    // Plain coloured quads without the texture, the texture tinted, or the texture alone.
+    const int row = !m_useTexture ? 0 : (m_useColor ? 3 : 1);
+    static std::vector<QuadInstance> quads;   // kept between draws so that its room stays
+    quads.clear();
+    for (const Particle& p : m_particles) {
+        quads.push_back({p.get_matrix(), row == 1 ? glm::vec4(0.0f) : p.m_color});
+    }
+    Graphics::get_instance().draw_quads(row == 0 ? nullptr : m_texture, quads, row);
 }

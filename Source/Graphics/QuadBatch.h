@@ -1,0 +1,41 @@
+// QuadBatch: many one-unit quads of one texture and one blend row drawn with one instanced call, each with its
+// own model matrix and colour, in the order given and with the pixels Graphics::draw_mesh gives each of them
+// (the same quad, the same fragment program). Owned by the renderer; init after the window exists, release
+// before the context goes. Main thread only.
+#pragma once
+
+#include "Graphics/Shader.h"
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include <vector>
+
+class Texture;
+
+// One quad of a batch.
+struct QuadInstance {
+    glm::mat4 m_model{1.0f};
+    glm::vec4 m_color{0.0f};
+};
+
+class QuadBatch {
+public:
+    QuadBatch() = default;
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+    ~QuadBatch();
+
+    void init();
+    void release();
+    const Shader& get_shader() const { return m_shader; }
+
+    // Every quad in order, with flip (1, 1); a null texture binds none. Leaves no program, vertex array or
+    // texture bound.
+    void draw(const Texture* texture, const std::vector<QuadInstance>& quads, int row);
+
+private:
+    Shader m_shader;
+    GLuint m_vertexArray = 0;
+    GLuint m_instances = 0;   // streamed: refilled by every draw
+};
