@@ -292,7 +292,8 @@ void Engine::draw() {
     const glm::vec3& background = graphics.get_background_color();
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    // 2. The game world, then the firefly layer.
+    // 2. The game world, then the firefly layer; sprites and particles that share a texture go together.
+    graphics.begin_batching();
     Camera::set_current(0);
     m_gameSpace.draw();
     Camera::set_current(1);
@@ -308,6 +309,7 @@ void Engine::draw() {
     // 5. Debug shapes, each with the camera it was queued under.
     graphics.run_debug_draws();
     Camera::set_current(0);
+    graphics.end_batching();
     // 6. The editor's Dear ImGui frame.
     LevelEditor::get_instance().render();
     // 7. The picture to the window.

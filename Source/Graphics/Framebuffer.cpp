@@ -36,6 +36,7 @@ void Framebuffer::release() {
 }
 
 void Framebuffer::create(GLenum attachment, int width, int height, const TextureParams& params) {
+    _before_change();
     // A rebuild can happen in the middle of drawing: whatever was bound must stay bound.
     const GLuint previous = _current_binding();
     const GLuint old = m_fbo;
@@ -65,15 +66,20 @@ void Framebuffer::set_label(const std::string& name) {
 }
 
 void Framebuffer::bind(GLenum target) {
+    _before_change();
     glBindFramebuffer(target, m_fbo);
     if (glGetError() == GL_NO_ERROR) {
         m_boundTarget = static_cast<int>(target);
     }
 }
 
-void Framebuffer::push_binding() { s_bindings.push_back(_current_binding()); }
+void Framebuffer::push_binding() {
+    _before_change();
+    s_bindings.push_back(_current_binding());
+}
 
 void Framebuffer::pop_binding() {
+    _before_change();
     if (s_bindings.empty()) {
         return;
     }

@@ -31,6 +31,9 @@ public:
     void bind(GLenum target = GL_FRAMEBUFFER);
     int get_bound_target() const { return m_boundTarget; }
 
+    // Run before any change of the bound target (the renderer draws what waits for the old one first).
+    static void set_change_hook(void (*hook)()) { s_changeHook = hook; }
+
     static void push_binding();
     static void pop_binding();   // an empty stack: nothing
     static size_t get_binding_depth() { return s_bindings.size(); }
@@ -41,10 +44,16 @@ public:
 private:
     static GLuint _current_binding();
     static void _check_complete();
+    static void _before_change() {
+        if (s_changeHook) {
+            s_changeHook();
+        }
+    }
 
     GLuint m_fbo = 0;
     int m_boundTarget = 0;
     std::unique_ptr<Texture> m_texture;
 
     static std::vector<GLuint> s_bindings;
+    static inline void (*s_changeHook)() = nullptr;
 };

@@ -55,6 +55,7 @@ void Graphics::init() {
     m_initialized = true;
     create_framebuffers();
     m_cameraListener = Camera::get_changed_event().add(this, &Graphics::_on_camera_changed);
+    Framebuffer::set_change_hook([] { get_instance().flush_batch(); });
 }
 
 void Graphics::shutdown() {
@@ -63,6 +64,9 @@ void Graphics::shutdown() {
         m_cameraListener = -1;
     }
     m_debugDrawCalls.clear();
+    m_batch.clear();
+    m_batching = m_batchHasTexture = false;
+    Framebuffer::set_change_hook(nullptr);
     m_objectShader = Shader();
     m_textShader = Shader();
     m_blurShader = Shader();
@@ -124,6 +128,7 @@ void Graphics::clear_post_effects() {
 }
 
 void Graphics::apply_post_effects(const std::vector<int>& indices) {
+    flush_batch();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     const PostPassPlan plan = plan_post_passes(m_postEffects, indices, g_blurLevel);
     // Each pass replaces its target's picture; only the trail pass blends, and it sets its own function.
@@ -262,6 +267,7 @@ void Graphics::draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture
 
 void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                      const glm::vec4& color, int row, int flipX, int flipY) {
+    flush_batch();
     const Shader& shader = *m_currentObjectShader;
     shader.use();
     shader.set_uniform("model", model);
@@ -288,10 +294,64 @@ void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* te
     glUseProgram(0);
 }
 
-void Graphics::draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads, int row) {
-    if (!m_suppressMeshDraw) {
-        m_quadBatch.draw(texture, quads, row);
+void Graphics::draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads) {
+    if (m_suppressMeshDraw || quads.empty()) {
+        return;
     }
+    if (!_can_batch()) {
+        flush_batch();
+        m_quadBatch.draw(texture, quads);
+        return;
+    }
+    for (const QuadInstance& quad : quads) {
+        _batch(quad, texture, quad.m_factors.y == 0);
+    }
+}
+
+void Graphics::draw_sprite(const Transform& transform, const Texture* texture, const glm::vec4& color, int row,
+                           glm::ivec2 flip) {
+    const bool colorOnly = row == 0;
+    if (!_can_batch()) {
+        _draw(transform.get_matrix(), colorOnly ? &Mesh::unit_quad() : &Mesh::textured_quad(),
+              colorOnly ? nullptr : texture, row != 1, row == 1 ? glm::vec4(1.0f) : color, row,
+              colorOnly ? 1 : flip.x, colorOnly ? 1 : flip.y);
+        return;
+    }
+    QuadInstance quad;
+    // Mirroring a column of the matrix is exact, as mirroring the quad's corners is.
+    quad.m_model = colorOnly ? transform.get_matrix()
+                             : glm::scale(transform.get_matrix(),
+                                          glm::vec3(static_cast<float>(flip.x), static_cast<float>(flip.y), 1.0f));
+    // Row 1 multiplies the colour by 0.
+    quad.m_color = row == 1 ? glm::vec4(0.0f) : color;
+    quad.m_factors = glm::ivec4(get_blend_row(row), 0);
+    _batch(quad, colorOnly ? nullptr : texture, colorOnly);
+}
+
+void Graphics::_batch(const QuadInstance& quad, const Texture* texture, bool anyTexture) {
+    if (!anyTexture && m_batchHasTexture && texture != m_batchTexture) {
+        flush_batch();
+    }
+    if (!anyTexture && !m_batchHasTexture) {
+        m_batchTexture = texture;
+        m_batchHasTexture = true;
+    }
+    m_batch.push_back(quad);
+}
+
+void Graphics::flush_batch() {
+    if (m_batch.empty()) {
+        return;
+    }
+    m_quadBatch.draw(m_batchHasTexture ? m_batchTexture : nullptr, m_batch);
+    m_batch.clear();
+    m_batchTexture = nullptr;
+    m_batchHasTexture = false;
+}
+
+void Graphics::end_batching() {
+    flush_batch();
+    m_batching = false;
 }
 
 void Graphics::draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color) {
@@ -322,12 +382,14 @@ void Graphics::draw_rect_outline(const Transform* transform, const glm::vec4& co
 }
 
 void Graphics::draw_fullscreen_texture(const Texture* texture) {
+    flush_batch();
     m_finalShader.use();
     _draw_fullscreen(texture);
 }
 
 void Graphics::draw_text(const Font& font, const std::string& text, const Transform* transform,
                          const glm::vec3& color) {
+    flush_batch();
     Camera* camera = Camera::get_current();
     // A font that failed to load has no vertex array to draw with.
     if (!camera || !font.get_vertex_array()) {
@@ -412,6 +474,7 @@ void Graphics::draw_arrow(glm::vec3 from, glm::vec3 to, glm::vec3 color, float a
 
 void Graphics::run_debug_draws() {
     // Calls queued while the queue runs wait for the next frame.
+    flush_batch();
     DebugDrawList calls;
     calls.swap(m_debugDrawCalls);
     for (const std::unique_ptr<_DebugDrawCallBase>& call : calls) {
@@ -419,7 +482,8 @@ void Graphics::run_debug_draws() {
     }
 }
 
-void Graphics::_set_viewport(const Camera& camera) const {
+void Graphics::_set_viewport(const Camera& camera) {
+    flush_batch();
     const Window& window = Window::get_instance();
     const glm::vec4& v = camera.get_viewport();
     const auto w = static_cast<float>(window.get_width());
@@ -438,6 +502,8 @@ void Graphics::_on_camera_changed(Camera* camera) {
     if (!camera || !m_initialized) {
         return;
     }
+    // The waiting quads were placed with the camera they were queued under.
+    flush_batch();
     _set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();

@@ -73,9 +73,19 @@ public:
     // The same with a world matrix of the caller's (particles keep no Transform).
     void draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                    const glm::vec4& color, int row, int flipX, int flipY);
-    // Many one-unit quads of one texture and row in one call, each as draw_mesh would draw it with its matrix
-    // and colour and flip (1, 1); nothing while mesh drawing is suppressed.
-    void draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads, int row);
+    // Many one-unit quads of one texture in one call, each as draw_mesh would draw it with its matrix, colour
+    // and row; nothing while mesh drawing is suppressed.
+    void draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads);
+    // A sprite's one-unit quad: row 0 colour only (no texture, no mirroring), 1 texture only, 3 texture x colour.
+    void draw_sprite(const Transform& transform, const Texture* texture, const glm::vec4& color, int row,
+                     glm::ivec2 flip);
+    // Between begin_batching and end_batching (the spaces of Engine::draw), sprites and particles that share a
+    // texture wait and go together, in their order, in one call: before anything else draws, before the target,
+    // the viewport or the camera changes, and at end_batching. Outside, every draw happens at once.
+    void begin_batching() { m_batching = true; }
+    void end_batching();
+    void flush_batch();
+    size_t get_batch_size() const { return m_batch.size(); }
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);
@@ -145,12 +155,15 @@ public:
     static std::vector<glm::vec2> arrow_points(const glm::vec3& from, const glm::vec3& to);
 
     // The camera's viewport rectangle scaled by the window size.
-    void _set_viewport(const Camera& camera) const;
+    void _set_viewport(const Camera& camera);
 
 private:
     Graphics() = default;
     void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                const glm::vec4& color, int row, int flipX, int flipY);
+    bool _can_batch() const { return m_batching && !m_suppressMeshDraw && m_currentObjectShader == &m_objectShader; }
+    // A quad of row 0 samples nothing and joins any batch (`anyTexture`).
+    void _batch(const QuadInstance& quad, const Texture* texture, bool anyTexture);
     void _on_camera_changed(Camera* camera);
     // Draws the full-screen quad with the source's picture on unit 0, with whatever program is current.
     void _run_pass(const Framebuffer& source);
@@ -171,6 +184,10 @@ private:
     bool m_trailPrimed = false;       // the trail holds last frame's picture at the window's size
     Shader m_tilemapShader;          // empty until a tile map first draws
     QuadBatch m_quadBatch;
+    bool m_batching = false;
+    std::vector<QuadInstance> m_batch;        // waiting quads, in drawing order
+    const Texture* m_batchTexture = nullptr;  // theirs, once a quad that samples one joined
+    bool m_batchHasTexture = false;
     Framebuffer m_mainFramebuffer;   // the frame is drawn here
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;

@@ -329,10 +329,11 @@ void ParticleEmitter::draw() {
     }
     // Plain coloured quads without the texture, the texture tinted, or the texture alone.
     const int row = !m_useTexture ? 0 : (m_useColor ? 3 : 1);
+    const glm::ivec4 factors(Graphics::get_blend_row(row), 0);
     static std::vector<QuadInstance> quads;   // kept between draws so that its room stays
     quads.clear();
     for (const Particle& p : m_particles) {
-        quads.push_back({p.get_matrix(), row == 1 ? glm::vec4(0.0f) : p.m_color});
+        quads.push_back({p.get_matrix(), row == 1 ? glm::vec4(0.0f) : p.m_color, factors});
     }
-    Graphics::get_instance().draw_quads(row == 0 ? nullptr : m_texture, quads, row);
+    Graphics::get_instance().draw_quads(row == 0 ? nullptr : m_texture, quads);
 }

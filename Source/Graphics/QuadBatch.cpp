@@ -1,6 +1,5 @@
 #include "Graphics/QuadBatch.h"
 
-#include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/Texture.h"
 
@@ -8,6 +7,7 @@ namespace {
 
 constexpr GLuint COLOR = 4;
 constexpr GLuint MODEL = 5;   // four columns: 5 to 8
+constexpr GLuint FACTORS = 9;
 constexpr GLuint QUAD_BINDING = 0;
 constexpr GLuint INSTANCE_BINDING = 1;
 
@@ -17,7 +17,8 @@ QuadBatch::~QuadBatch() { release(); }
 
 void QuadBatch::init() {
     release();
-    m_shader = Shader({{GL_VERTEX_SHADER, "Shaders/object-instanced.vert"}, {GL_FRAGMENT_SHADER, "Shaders/object.frag"}});
+    m_shader = Shader({{GL_VERTEX_SHADER, "Shaders/object-instanced.vert"},
+                       {GL_FRAGMENT_SHADER, "Shaders/object-instanced.frag"}});
     // The shared textured quad's buffer: positions, then texture coordinates.
     const Mesh& quad = Mesh::textured_quad();
     glCreateVertexArrays(1, &m_vertexArray);
@@ -39,6 +40,9 @@ void QuadBatch::init() {
     glEnableVertexArrayAttrib(m_vertexArray, COLOR);
     glVertexArrayAttribFormat(m_vertexArray, COLOR, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4));
     glVertexArrayAttribBinding(m_vertexArray, COLOR, INSTANCE_BINDING);
+    glEnableVertexArrayAttrib(m_vertexArray, FACTORS);
+    glVertexArrayAttribIFormat(m_vertexArray, FACTORS, 3, GL_INT, sizeof(glm::mat4) + sizeof(glm::vec4));
+    glVertexArrayAttribBinding(m_vertexArray, FACTORS, INSTANCE_BINDING);
 }
 
 void QuadBatch::release() {
@@ -53,7 +57,7 @@ void QuadBatch::release() {
     m_shader = Shader();
 }
 
-void QuadBatch::draw(const Texture* texture, const std::vector<QuadInstance>& quads, int row) {
+void QuadBatch::draw(const Texture* texture, const std::vector<QuadInstance>& quads) {
     if (quads.empty() || m_vertexArray == 0 || !m_shader.is_linked()) {
         return;
     }
@@ -62,11 +66,6 @@ void QuadBatch::draw(const Texture* texture, const std::vector<QuadInstance>& qu
                       GL_STREAM_DRAW);
     glVertexArrayVertexBuffer(m_vertexArray, INSTANCE_BINDING, m_instances, 0, sizeof(QuadInstance));
     m_shader.use();
-    m_shader.set_uniform("flip", glm::ivec2(1, 1));
-    const glm::ivec3 factors = Graphics::get_blend_row(row);
-    m_shader.set_uniform("colorOneFactor", factors.x);
-    m_shader.set_uniform("textureOneFactor", factors.y);
-    m_shader.set_uniform("blendMode", factors.z);
     if (texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture->get_id());

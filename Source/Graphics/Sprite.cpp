@@ -145,6 +145,10 @@ void Sprite::draw() {
     }
     Graphics& graphics = Graphics::get_instance();
     const Mesh* repeat = get_repeat_mesh();
+    if (!repeat) {
+        graphics.draw_sprite(*transform, m_texture, m_color, m_useColor ? (m_useTexture ? 3 : 0) : 1, m_flip);
+        return;
+    }
     if (m_useColor && m_useTexture) {
         graphics.draw_mesh_textured_colored(transform, repeat ? repeat : &Mesh::textured_quad(), m_texture, m_color,
                                             3, m_flip.x, m_flip.y);

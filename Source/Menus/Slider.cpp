@@ -218,6 +218,8 @@ void Slider::draw() {
     if (!shader.is_linked()) {
         return;
     }
+    // Sprites waiting to be drawn go first: they lie under the slider.
+    Graphics::get_instance().flush_batch();
     const Window& window = Window::get_instance();
     const glm::vec4& v = camera->get_viewport();
     const auto w = static_cast<float>(window.get_width());

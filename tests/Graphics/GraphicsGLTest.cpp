@@ -1,10 +1,13 @@
 // The renderer's draw calls into a small target of their own: blend rows and their uniforms, suppressed
-// draws, degenerate debug shapes and the debug queue's cameras.
+// draws, degenerate debug shapes, the debug queue's cameras, and which sprites wait together for one call.
 #include "GLTestContext.h"
 
 #include "Core/Transform.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Framebuffer.h"
 #include "Graphics/TextureMgr.h"
+
+#include <functional>
 
 namespace {
 
@@ -100,6 +103,45 @@ TEST_F(GraphicsGLTest, DebugOutputCatchesCoreProfileErrors) {
     EXPECT_FALSE(gl_test::errors().empty());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
     gl_test::errors().clear();
+}
+
+// Each step draws one sprite (or does something else) and says how many quads wait afterwards.
+TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws) {
+    TextureMgr& textures = TextureMgr::get_instance();
+    Texture* crate = textures.get_texture("Assets/Textures/Crate.png", TextureMgr::standard_params());
+    Texture* gem = textures.get_texture("Assets/Textures/Gem.png", TextureMgr::standard_params());
+    const Transform transform;
+    const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    Framebuffer other(64, 64, {});
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        size_t waiting;
+    } steps[] = {
+        {"a crate", [&] { m_graphics.draw_sprite(transform, crate, red, 3, {1, 1}); }, 1},
+        {"another, untinted and mirrored", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {-1, 1}); }, 2},
+        {"colour only joins any texture", [&] { m_graphics.draw_sprite(transform, nullptr, red, 0, {1, 1}); }, 3},
+        {"a gem sends the crates", [&] { m_graphics.draw_sprite(transform, gem, red, 3, {1, 1}); }, 1},
+        {"a mesh of its own sends the gem",
+         [&] { m_graphics.draw_mesh_colored(&transform, &Mesh::unit_quad(), red); }, 0},
+        {"a sprite without a texture", [&] { m_graphics.draw_sprite(transform, nullptr, red, 1, {1, 1}); }, 1},
+        {"does not join a crate", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
+        {"a change of target sends it", [&] { other.bind(); }, 0},
+        {"a crate after it", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
+        {"a camera change sends it", [&] { Camera::set_current(1); }, 0},
+    };
+    m_graphics.begin_batching();
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(m_graphics.get_batch_size(), s.waiting) << s.name;
+    }
+    m_graphics.draw_sprite(transform, crate, red, 3, {1, 1});
+    m_graphics.end_batching();
+    EXPECT_EQ(m_graphics.get_batch_size(), 0u) << "the end of batching sends what waits";
+    // Outside batching every sprite is drawn at once.
+    m_graphics.draw_sprite(transform, crate, red, 3, {1, 1});
+    EXPECT_EQ(m_graphics.get_batch_size(), 0u);
+    m_target.bind();
 }
 
 } // namespace
