@@ -42,7 +42,8 @@ GLuint glyph_texture(const FT_Bitmap& bitmap) {
 
 Font::Font(Font&& other) noexcept
     : m_name(std::move(other.m_name)), m_characters(std::exchange(other.m_characters, {})),
-      m_vertexArray(std::exchange(other.m_vertexArray, 0u)), m_vertexBuffer(std::exchange(other.m_vertexBuffer, 0u)) {}
+      m_vertexArray(std::exchange(other.m_vertexArray, 0u)), m_vertexBuffer(std::exchange(other.m_vertexBuffer, 0u)),
+      m_atlas(std::move(other.m_atlas)) {}
 
 Font& Font::operator=(Font&& other) noexcept {
     if (this != &other) {
@@ -51,6 +52,7 @@ Font& Font::operator=(Font&& other) noexcept {
         m_characters = std::exchange(other.m_characters, {});
         m_vertexArray = std::exchange(other.m_vertexArray, 0u);
         m_vertexBuffer = std::exchange(other.m_vertexBuffer, 0u);
+        m_atlas = std::move(other.m_atlas);
     }
     return *this;
 }
@@ -64,6 +66,7 @@ void Font::release() {
         }
     }
     m_characters.clear();
+    m_atlas.release();
     if (m_vertexBuffer) {
         glDeleteBuffers(1, &m_vertexBuffer);
         m_vertexBuffer = 0;
@@ -125,8 +128,11 @@ void Font::_load_glyphs(void* handle) {
         character.m_bearing = {glyph->bitmap_left, glyph->bitmap_top};
         character.m_advance = static_cast<unsigned>(glyph->advance.x);
         m_characters[static_cast<char>(code)] = character;
+        m_atlas.add(static_cast<char>(code), glyph->bitmap.buffer, character.m_size.x, character.m_size.y,
+                    glyph->bitmap.pitch);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_atlas.build();
 }
 
 void Font::_create_quad_buffer() {

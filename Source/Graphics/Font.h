@@ -1,8 +1,10 @@
 // Font: a TrueType file turned into what text drawing needs: one red-channel texture per character code 0 to
-// 127 rendered 128 pixels high, the metrics that place each glyph, and a vertex array for one glyph quad at a
-// time. Owns its GL objects (move-only); the text component's font cache holds the fonts and releases them
+// 127 rendered 128 pixels high, the same glyphs in one atlas (a whole text draws with one call), the metrics
+// that place each glyph, and a vertex array for one glyph quad at a time. Owns its GL objects (move-only); the text component's font cache holds the fonts and releases them
 // with the renderer, while the context exists. Main thread only; load needs the GL context.
 #pragma once
+
+#include "Graphics/GlyphAtlas.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -42,6 +44,7 @@ public:
     const Character& get_character(char c) const;
     GLuint get_vertex_array() const { return m_vertexArray; }
     GLuint get_vertex_buffer() const { return m_vertexBuffer; }
+    const GlyphAtlas& get_atlas() const { return m_atlas; }
 
     // How many font files load has opened in this run.
     static int get_open_count();
@@ -54,4 +57,5 @@ private:
     std::map<char, Character> m_characters;
     GLuint m_vertexArray = 0;
     GLuint m_vertexBuffer = 0;
+    GlyphAtlas m_atlas;
 };

@@ -4,6 +4,7 @@
 #include "Core/Utils.h"
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Font.h"
+#include "Graphics/GlyphAtlas.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Window.h"
 #include "Physics/PhysicsDebugDraw.h"
@@ -52,6 +53,12 @@ void Graphics::init() {
         GL_LINE_LOOP, std::vector<glm::vec2>{{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}},
         std::vector<std::uint16_t>{});
     m_circleOutline = std::make_unique<Mesh>(GL_LINE_LOOP, Mesh::circle_points(), std::vector<std::uint16_t>{});
+    glCreateBuffers(1, &m_textBuffer);
+    glCreateVertexArrays(1, &m_textVertexArray);
+    glEnableVertexArrayAttrib(m_textVertexArray, 0);
+    glVertexArrayAttribFormat(m_textVertexArray, 0, 4, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribBinding(m_textVertexArray, 0, 0);
+    glVertexArrayVertexBuffer(m_textVertexArray, 0, m_textBuffer, 0, sizeof(glm::vec4));
     m_initialized = true;
     create_framebuffers();
     m_cameraListener = Camera::get_changed_event().add(this, &Graphics::_on_camera_changed);
@@ -80,6 +87,9 @@ void Graphics::shutdown() {
     m_postFramebuffer.release();
     m_rectOutline.reset();
     m_circleOutline.reset();
+    glDeleteVertexArrays(1, &m_textVertexArray);
+    glDeleteBuffers(1, &m_textBuffer);
+    m_textVertexArray = m_textBuffer = 0;
     m_initialized = false;
 }
 
@@ -396,31 +406,45 @@ void Graphics::draw_text(const Font& font, const std::string& text, const Transf
         return;
     }
     _set_viewport(*camera);
+    // 1. Every glyph's two triangles, placed in font pixels, sampling its place in the font's atlas.
+    const GlyphAtlas& atlas = font.get_atlas();
+    const glm::vec2 atlasSize(atlas.get_size());
+    m_textVertices.clear();
+    float pen = 0.0f;   // font pixels from the origin
+    for (const char c : text) {
+        const Character& glyph = font.get_character(c);
+        const glm::ivec2* origin = atlas.find(c);
+        if (glyph.m_size.x > 0 && glyph.m_size.y > 0 && origin) {
+            const float x0 = pen + static_cast<float>(glyph.m_bearing.x);
+            const float y0 = -static_cast<float>(glyph.m_size.y - glyph.m_bearing.y);
+            const float x1 = x0 + static_cast<float>(glyph.m_size.x);
+            const float y1 = y0 + static_cast<float>(glyph.m_size.y);
+            const glm::vec2 t0 = glm::vec2(*origin) / atlasSize;
+            const glm::vec2 t1 = glm::vec2(*origin + glyph.m_size) / atlasSize;
+            const glm::vec4 quad[6] = {{x0, y1, t0.x, t0.y}, {x0, y0, t0.x, t1.y}, {x1, y0, t1.x, t1.y},
+                                       {x0, y1, t0.x, t0.y}, {x1, y0, t1.x, t1.y}, {x1, y1, t1.x, t0.y}};
+            m_textVertices.insert(m_textVertices.end(), std::begin(quad), std::end(quad));
+        }
+        // Whole pixels, as the advance is kept in 1/64 pixel.
+        pen += static_cast<float>(glyph.m_advance / 64);
+    }
+    if (m_textVertices.empty()) {
+        return;
+    }
+    // 2. One draw for the whole text.
+    glNamedBufferData(m_textBuffer, static_cast<GLsizeiptr>(m_textVertices.size() * sizeof(glm::vec4)),
+                      m_textVertices.data(), GL_STREAM_DRAW);
     m_textShader.use();
     m_textShader.set_uniform("model", transform ? transform->get_matrix() : IDENTITY);
     m_textShader.set_uniform("view", camera->get_view_matrix());
     m_textShader.set_uniform("projection", camera->get_projection_matrix());
     m_textShader.set_uniform("textColor", color);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(font.get_vertex_array());
-    glBindBuffer(GL_ARRAY_BUFFER, font.get_vertex_buffer());
-    float pen = 0.0f;   // font pixels from the origin
-    for (const char c : text) {
-        const Character& glyph = font.get_character(c);
-        if (glyph.m_size.x > 0 && glyph.m_size.y > 0) {
-            const float x0 = pen + static_cast<float>(glyph.m_bearing.x);
-            const float y0 = -static_cast<float>(glyph.m_size.y - glyph.m_bearing.y);
-            const float x1 = x0 + static_cast<float>(glyph.m_size.x);
-            const float y1 = y0 + static_cast<float>(glyph.m_size.y);
-            const float quad[6][4] = {{x0, y1, 0.0f, 0.0f}, {x0, y0, 0.0f, 1.0f}, {x1, y0, 1.0f, 1.0f},
-                                      {x0, y1, 0.0f, 0.0f}, {x1, y0, 1.0f, 1.0f}, {x1, y1, 1.0f, 0.0f}};
-            glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
-            glBindTexture(GL_TEXTURE_2D, glyph.m_texture);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-        }
-        // Whole pixels, as the advance is kept in 1/64 pixel.
-        pen += static_cast<float>(glyph.m_advance / 64);
-    }
+    glBindTextureUnit(0, atlas.get_texture());
+    glBindVertexArray(m_textVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_textVertices.size()));
+    glBindVertexArray(0);
+    glBindTextureUnit(0, 0);
+    glUseProgram(0);
 }
 
 void Graphics::debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color) {

@@ -98,7 +98,8 @@ public:
     // With the final program, which stays current.
     void draw_fullscreen_texture(const Texture* texture);
     // One line of text in the font's pixel units, placed by the transform (null: the identity), from its
-    // origin along its x axis; nothing without a current camera or with a font that failed to load.
+    // origin along its x axis, in one call through the font's atlas; nothing without a current camera or with
+    // a font that failed to load.
     void draw_text(const Font& font, const std::string& text, const Transform* transform, const glm::vec3& color);
 
     // Builds "Shaders/" + vertex ("post-process.vert" when null) and "Shaders/" + fragment; a valid program
@@ -192,6 +193,9 @@ private:
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;
     std::unique_ptr<Mesh> m_circleOutline;
+    GLuint m_textVertexArray = 0;             // a whole text's glyph quads (x, y, u, v), one draw
+    GLuint m_textBuffer = 0;                  // streamed: refilled by every text
+    std::vector<glm::vec4> m_textVertices;    // kept between texts so that its room stays
     DebugDrawList m_debugDrawCalls;
     int m_cameraListener = -1;
     bool m_initialized = false;

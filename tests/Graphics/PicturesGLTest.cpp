@@ -2,8 +2,9 @@
 // in tests/Graphics/fixtures/pictures/: glow lights over a scene (overlapping, coloured, one darkening, one
 // half outside, a particle emitter's), and sprites, texts and particles that share or alternate textures and
 // overlap, so the order of drawing shows. Each picture is the 640 x 360 pixels around the window's centre of
-// the main target after a whole Engine::draw. QM_WRITE_PICTURES=1 writes the pictures instead, for a change
-// that is meant to alter them.
+// the main target after a whole Engine::draw. Every channel must be within one level of the kept picture: the
+// glow adds its lights in another order, and glyphs are sampled from an atlas at coordinates that differ in
+// the last bits. QM_WRITE_PICTURES=1 writes the pictures instead, for a change meant to alter them.
 #include "GLTestContext.h"
 
 #include "Core/Object.h"
