@@ -1,8 +1,9 @@
-// The heaviest game level's frame: Engine::update + Engine::draw beside the OpenGL calls of one such frame alone.
-// The calls are recorded as the engine makes them (the GL entry points are wrapped for one frame) and issued
-// again without the engine, with the same buffer swap; so the engine's share is everything but the driver's
-// work. Every game level is timed for a few frames first and the slowest one is measured. Needs a display: run
-// it with scripts/xvfb.sh build/bench_GameFrameBench from the repository folder.
+// Every level of the game, the menus and the credits included: each level's frame (Engine::update +
+// Engine::draw) beside the OpenGL calls of one such frame alone. The calls are recorded as the engine makes them
+// (the GL entry points are wrapped for one frame) and issued again without the engine, with the same buffer
+// swap; so the engine's share is everything but the driver's work. A goal line for every level; a level whose
+// runs are missing fails its goal. Needs a display: run it with scripts/xvfb.sh build/bench_GameFrameBench from
+// the repository folder.
 #include "BenchEngine.h"
 
 #include "App/Engine.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +91,13 @@ void GLAPIENTRY named_buffer_sub_data(GLuint buffer, GLintptr offset, GLsizeiptr
     });
     g_namedBufferSubData(buffer, offset, size, data);
 }
+PFNGLNAMEDBUFFERDATAPROC g_namedBufferData = nullptr;
+void GLAPIENTRY named_buffer_data(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage) {
+    record([=, bytes = copy_of(static_cast<const char*>(data), data ? static_cast<size_t>(size) : 0)] {
+        g_namedBufferData(buffer, size, bytes.empty() ? nullptr : bytes.data(), usage);
+    });
+    g_namedBufferData(buffer, size, data, usage);
+}
 PFNGLBUFFERSUBDATAPROC g_bufferSubData = nullptr;
 void GLAPIENTRY buffer_sub_data(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
     record([=, bytes = copy_of(static_cast<const char*>(data), static_cast<size_t>(size))] {
@@ -122,6 +131,9 @@ void install_hooks() {
     Hook<__glewBlitNamedFramebuffer>::install();
     Hook<__glewDrawArraysInstanced>::install();
     Hook<__glewDrawElementsInstanced>::install();
+    Hook<__glewMultiDrawArraysIndirect>::install();
+    Hook<__glewBindTextureUnit>::install();
+    Hook<__glewBlendEquation>::install();
     Hook<__glewVertexAttribPointer>::install();
     Hook<__glewEnableVertexAttribArray>::install();
     Hook<__glewVertexArrayVertexBuffer>::install();
@@ -135,6 +147,7 @@ void install_hooks() {
     swap_in(__glewUniformMatrix4fv, g_uniformMatrix4fv, &uniform_matrix4fv);
     swap_in(__glewVertexAttrib4fv, g_vertexAttrib4fv, &vertex_attrib4fv);
     swap_in(__glewNamedBufferSubData, g_namedBufferSubData, &named_buffer_sub_data);
+    swap_in(__glewNamedBufferData, g_namedBufferData, &named_buffer_data);
     swap_in(__glewBufferSubData, g_bufferSubData, &buffer_sub_data);
     swap_in(__glewBufferData, g_bufferData, &buffer_data);
 }
@@ -161,6 +174,7 @@ QM_PASS_ON(glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b,
 QM_PASS_ON(glEnable, (GLenum cap), (cap), cap)
 QM_PASS_ON(glDisable, (GLenum cap), (cap), cap)
 QM_PASS_ON(glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h), x, y, w, h)
+QM_PASS_ON(glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h), x, y, w, h)
 QM_PASS_ON(glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count), mode, first, count)
 QM_PASS_ON(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices),
            mode, count, type, indices)
@@ -170,20 +184,18 @@ QM_PASS_ON(glPixelStorei, (GLenum name, GLint value), (name, value), name, value
 
 namespace {
 
-// The levels with a player, each given its frames; the slowest is the heaviest.
+// The levels loaded into the other spaces (the HUD, the fireflies, the pause menu): never the game space's.
+const char* const OVERLAYS[] = {"HUD", "Fireflies", "PauseLevel"};
+
+// Every level file but the overlays and the editor's autosaves ("<name>_1" to "<name>_3"), by name.
 std::vector<std::string> game_levels() {
     std::vector<std::string> levels;
     for (const auto& entry : std::filesystem::directory_iterator("Data/Levels")) {
         const std::string name = entry.path().stem().string();
-        std::FILE* file = std::fopen(entry.path().c_str(), "rb");
-        std::string text;
-        for (char buffer[4096]; file && !std::feof(file);) {
-            text.append(buffer, std::fread(buffer, 1, sizeof buffer, file));
-        }
-        if (file) {
-            std::fclose(file);
-        }
-        if (text.find("\"Name\": \"Player\"") != std::string::npos && name.find('_') == std::string::npos) {
+        const bool autosave =
+            name.size() > 2 && name[name.size() - 2] == '_' && name.back() >= '1' && name.back() <= '3';
+        const bool overlay = std::find(std::begin(OVERLAYS), std::end(OVERLAYS), name) != std::end(OVERLAYS);
+        if (entry.path().extension() == ".json" && !autosave && !overlay) {
             levels.push_back(name);
         }
     }
@@ -198,16 +210,20 @@ void frame() {
     glFinish();
 }
 
+std::string g_loaded;   // the level in the game space
+
+// The level, its on-loaded callback, the HUD it asks for: then a second's play so that every emitter runs.
 void load_level(const std::string& name) {
+    if (g_loaded == name) {
+        return;
+    }
     Engine& engine = Engine::get_instance();
     engine.m_gameSpace.get_level_mgr()->load(true, name);
-    // The level, its on-loaded callback, the HUD it asks for: then a second's play so that every emitter runs.
     for (int i = 0; i < 60; ++i) {
         frame();
     }
+    g_loaded = name;
 }
-
-std::string g_heaviest;
 
 bool start_engine() {
     static const bool started = [] {
@@ -215,42 +231,29 @@ bool start_engine() {
             return false;
         }
         Engine::get_instance().m_dt = 1.0f / 60.0f;
-        double slowest = 0.0;
-        for (const std::string& name : game_levels()) {
-            load_level(name);
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) {
-                frame();
-            }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%s: %.2f ms a frame\n", name.c_str(), seconds * 1000.0 / 20.0);
-            if (seconds > slowest) {
-                slowest = seconds;
-                g_heaviest = name;
-            }
-        }
-        load_level(g_heaviest);
         install_hooks();
-        return !g_heaviest.empty();
+        return true;
     }();
     return started;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void BM_LevelFrame(benchmark::State& state, const std::string& level) {
     if (!start_engine()) {
-        state.SkipWithError("no window or no game level: run under scripts/xvfb.sh from the repository folder");
+        state.SkipWithError("no window: run under scripts/xvfb.sh from the repository folder");
         return;
     }
+    load_level(level);
     for (auto _ : state) {
         frame();
     }
 }
 
-void BM_OpenGLCallsAlone(benchmark::State& state) {
+void BM_OpenGLCallsAlone(benchmark::State& state, const std::string& level) {
     if (!start_engine()) {
-        state.SkipWithError("no window or no game level: run under scripts/xvfb.sh from the repository folder");
+        state.SkipWithError("no window: run under scripts/xvfb.sh from the repository folder");
         return;
     }
+    load_level(level);
     Engine& engine = Engine::get_instance();
     g_calls.clear();
     g_recording = true;
@@ -276,17 +279,39 @@ void BM_OpenGLCallsAlone(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(g_calls.size());
 }
 
+std::string run_name(const char* benchmark, const std::string& level) {
+    return std::string(benchmark) + "/" + level + "/repeats:5";
+}
+
 void print_goals(const RatioReporter& r) {
-    print_goal("the heaviest level's frame (" + g_heaviest + ") against its OpenGL calls alone",
-               r.ratio("BM_LevelFrame/repeats:5", "BM_OpenGLCallsAlone/repeats:5"), 1.3);
+    std::printf("\n%-26s %12s %10s %14s\n", "level", "ms a frame", "frames/s", "OpenGL alone");
+    std::string heaviest;
+    double slowest = 0.0;
+    for (const std::string& level : game_levels()) {
+        const double ms = r.time(run_name("BM_LevelFrame", level));
+        const double alone = r.time(run_name("BM_OpenGLCallsAlone", level));
+        std::printf("%-26s %12.2f %10.1f %13.2f\n", level.c_str(), ms, ms > 0.0 ? 1000.0 / ms : 0.0, alone);
+        if (ms > slowest) {
+            slowest = ms;
+            heaviest = level;
+        }
+    }
+    std::printf("the heaviest: %s\n", heaviest.c_str());
+    for (const std::string& level : game_levels()) {
+        print_goal(level + "'s frame against its OpenGL calls alone",
+                   r.ratio(run_name("BM_LevelFrame", level), run_name("BM_OpenGLCallsAlone", level)), 1.3);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Medians of five: a software driver's timing drifts with what ran before.
-    for (auto* function : {BM_LevelFrame, BM_OpenGLCallsAlone}) {
-        benchmark::RegisterBenchmark(function == BM_LevelFrame ? "BM_LevelFrame" : "BM_OpenGLCallsAlone", function)
+    // Each level's two sides one after the other, on the same loaded level; medians of five, since a software
+    // driver's timing drifts with what ran before.
+    for (const std::string& level : game_levels()) {
+        benchmark::RegisterBenchmark(("BM_LevelFrame/" + level).c_str(), BM_LevelFrame, level)
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_OpenGLCallsAlone/" + level).c_str(), BM_OpenGLCallsAlone, level)
             ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     }
     const int status = run_with_ratios(argc, argv, print_goals);

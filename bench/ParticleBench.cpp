@@ -1,8 +1,10 @@
 // ParticleEmitter beside plain baselines in the same run: one update of 10 000 live particles against the
 // same arithmetic in a plain loop over a flat array; an update in which half of 20 000 particles expire
-// against one in which none do; drawing 10 000 particles against as many raw textured quad draws. Needs a
-// display: run it with scripts/xvfb.sh build/bench_ParticleBench from the repository folder.
+// against one in which none do; drawing 10 000 particles against the same quads in one instanced draw, both
+// checked to draw the same pixels first. Needs a display: run it with scripts/xvfb.sh build/bench_ParticleBench
+// from the repository folder.
 #include "BenchEngine.h"
+#include "InstancedQuads.h"
 #include "RatioReporter.h"
 
 #include "Core/Object.h"
@@ -121,6 +123,14 @@ void BM_UpdateWithExpiry(benchmark::State& state) {
     }
 }
 
+void clear_main_target() {
+    Graphics::get_instance().get_main_framebuffer().bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool g_samePixels = false;
+
 void BM_DrawParticles(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
@@ -137,47 +147,34 @@ void BM_DrawParticles(benchmark::State& state) {
     }
 }
 
-// The draws a textured, tinted quad needs, issued directly with locations found beforehand.
-void BM_RawQuadDraws(benchmark::State& state) {
+// What a graphics programmer writes for the same picture: the particles' quads in one instanced draw. The
+// engine's picture of them is compared with it first.
+void BM_InstancedDraw(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
         return;
     }
-    const ParticleEmitter& emitter = make_emitter(static_cast<int>(state.range(0)), 0);
-    std::vector<glm::mat4> models;
-    std::vector<glm::vec4> colors;
+    ParticleEmitter& emitter = make_emitter(static_cast<int>(state.range(0)), 0);
+    emitter.set_use_color(true);
+    std::vector<QuadRecord> records;
     for (const Particle& p : emitter.get_particles()) {
-        models.push_back(p.get_matrix());
-        colors.push_back(p.m_color);
+        records.push_back({p.get_matrix(), p.m_color, {1, 1, 3, 0}});
     }
-    Graphics& graphics = Graphics::get_instance();
-    const Shader& shader = graphics.get_object_shader();
-    const auto& u = shader.get_uniforms();
-    const GLint model = u.at("model"), flip = u.at("flip"), colorOne = u.at("colorOneFactor"),
-                textureOne = u.at("textureOneFactor"), blend = u.at("blendMode");
-    const auto inColor = static_cast<GLuint>(shader.get_attributes().at("inColor"));
-    const Mesh& quad = Mesh::textured_quad();
+    const InstancedQuads quads(records);
     const GLuint texture = emitter.get_texture()->get_id();
-    const glm::ivec2 noFlip(1);
+    Camera& camera = *Camera::get_cameras().at(0);
     Camera::set_current(0);
+    const Window& window = Window::get_instance();
+    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
+    clear_main_target();
+    emitter.draw();
+    const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
+    clear_main_target();
+    quads.draw(texture, camera.get_view_matrix(), camera.get_projection_matrix());
+    g_samePixels = same_pixels("10000 particles", engine, read_target(main, window.get_width(), window.get_height()));
     for (auto _ : state) {
-        graphics.get_main_framebuffer().bind();
-        for (size_t i = 0; i < models.size(); ++i) {
-            glUseProgram(shader.get_program());
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(models[i]));
-            glUniform2iv(flip, 1, glm::value_ptr(noFlip));
-            glVertexAttrib4fv(inColor, glm::value_ptr(colors[i]));
-            glUniform1i(colorOne, 1);
-            glUniform1i(textureOne, 1);
-            glUniform1i(blend, 1);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glBindVertexArray(quad.get_vertex_array());
-            glDrawArrays(quad.get_mode(), 0, quad.get_count());
-            glBindVertexArray(0);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glUseProgram(0);
-        }
+        Graphics::get_instance().get_main_framebuffer().bind();
+        quads.draw(texture, camera.get_view_matrix(), camera.get_projection_matrix());
         glFinish();
     }
 }
@@ -185,16 +182,17 @@ void BM_RawQuadDraws(benchmark::State& state) {
 BENCHMARK(BM_EmitterUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_PlainLoop)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_UpdateWithExpiry)->Arg(10000)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_RawQuadDraws)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_InstancedDraw)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void print_ratios(const RatioReporter& r) {
     print_goal("one update of 10000 live particles / the same arithmetic in a plain loop",
                r.ratio("BM_EmitterUpdate/10000/repeats:5", "BM_PlainLoop/10000/repeats:5"), 4.0);
     print_goal("an update in which half of 20000 particles expire / one in which none do",
                r.ratio("BM_UpdateWithExpiry/10000/repeats:5", "BM_UpdateWithExpiry/0/repeats:5"), 2.0);
-    std::printf("drawing 10000 particles / as many raw textured quad draws: %.2fx\n",
-                r.ratio("BM_DrawParticles/10000/repeats:3", "BM_RawQuadDraws/10000/repeats:3"));
+    print_goal("drawing 10000 particles / the same quads in one instanced draw",
+               g_samePixels ? r.ratio("BM_DrawParticles/10000/repeats:5", "BM_InstancedDraw/10000/repeats:5") : 0.0,
+               1.3);
     if (Window::get_instance().get_handle()) {
         Engine::get_instance().m_gameSpace.get_object_mgr()->clear();
         Engine::get_instance().shutdown();

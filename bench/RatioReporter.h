@@ -37,10 +37,16 @@ public:
         return run && run->counters.count(counter) ? run->counters.at(counter).value : -1.0;
     }
 
-    // engine / baseline, or 0 when either did not run.
+    // engine / baseline, or 0 when either did not run; a run that is missing is named on its own line, so a
+    // goal that reads it fails loudly rather than quietly.
     double ratio(const std::string& engine, const std::string& baseline) const {
         const double e = time(engine);
         const double b = time(baseline);
+        for (const auto& [name, t] : {std::pair{&engine, e}, std::pair{&baseline, b}}) {
+            if (!(t > 0.0)) {
+                std::printf("MISSING run \"%s\": no time to compare\n", name->c_str());
+            }
+        }
         return e > 0.0 && b > 0.0 ? e / b : 0.0;
     }
 

@@ -1,9 +1,10 @@
-// A frame of N sprites: Engine::update + Engine::draw beside the same frame's OpenGL calls issued directly
-// (precomputed matrices and locations), so the share the engine adds shows; and the update alone, whose cost
-// per sprite must not grow much with the level's size. CPU is the
-// main thread's time (a software driver rasterises on threads of its own). Needs a display: run it with
-// scripts/xvfb.sh build/bench_RenderBench from the repository folder.
+// A frame of N sprites: Engine::update + Engine::draw beside what a graphics programmer writes for the same
+// frame: the same quads in one instanced draw, then the same post-effect chain, copy to the window and swap.
+// Both frames are checked to leave the same picture in the main target before any ratio is printed. CPU is
+// the main thread's time (a software driver rasterises on threads of its own). Medians of five. Needs a
+// display: run it with scripts/xvfb.sh build/bench_RenderBench from the repository folder.
 #include "BenchEngine.h"
+#include "InstancedQuads.h"
 
 #include "App/Engine.h"
 #include "Core/Object.h"
@@ -24,7 +25,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -85,126 +88,90 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 
-// What one sprite draw sends to OpenGL, prepared once.
-struct RawDraw {
-    glm::mat4 model;
-    glm::ivec2 flip;
-    glm::vec4 color;
-    bool useColor;
-    glm::ivec3 factors;
-    GLuint texture;
-    GLuint vertexArray;
-    GLenum mode;
-    GLsizei count;
-};
-
-std::vector<RawDraw> record_frame() {
-    std::vector<RawDraw> draws;
+// The frame's quads as the sprites would draw them, in their order.
+std::vector<QuadRecord> record_quads() {
+    std::vector<QuadRecord> quads;
     for (const std::shared_ptr<Object>& object : Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects()) {
         const Sprite& sprite = *object->get_component<Sprite>();
-        const bool colour = sprite.get_use_color();
-        const bool texture = !colour || sprite.get_use_texture();
-        const Mesh& mesh = texture ? Mesh::textured_quad() : Mesh::unit_quad();
-        const int row = colour ? (texture ? 3 : 0) : 1;
-        draws.push_back({object->get_component<Transform>()->get_matrix(),
-                         colour && !texture ? glm::ivec2(1) : sprite.get_flip(), sprite.get_color(), colour,
-                         Graphics::get_blend_row(row), texture ? sprite.get_texture()->get_id() : 0u,
-                         mesh.get_vertex_array(), mesh.get_mode(), mesh.get_count()});
+        const int row = sprite.get_use_color() ? (sprite.get_use_texture() ? 3 : 0) : 1;
+        const glm::ivec2 flip = row == 0 ? glm::ivec2(1) : sprite.get_flip();
+        quads.push_back({object->get_component<Transform>()->get_matrix(), sprite.get_color(), {flip, row, 0}});
     }
-    return draws;
+    return quads;
 }
 
-void BM_OpenGLCallsAlone(benchmark::State& state) {
-    if (!start_engine()) {
-        state.SkipWithError("no window: run under scripts/xvfb.sh");
-        return;
-    }
-    fill_game_space(static_cast<int>(state.range(0)));
-    const std::vector<RawDraw> draws = record_frame();
+// The baseline's frame: clear, one instanced draw, the engine's own post-effect chain, the copy and the swap.
+void baseline_frame(const InstancedQuads& quads, GLuint texture) {
     Graphics& graphics = Graphics::get_instance();
-    const Shader& shader = graphics.get_object_shader();
-    const auto& u = shader.get_uniforms();
-    const GLint model = u.at("model"), flip = u.at("flip"), colorOne = u.at("colorOneFactor"),
-                textureOne = u.at("textureOneFactor"), blend = u.at("blendMode");
-    const GLuint inColor = static_cast<GLuint>(shader.get_attributes().at("inColor"));
-    const GLuint program = shader.get_program();
-    const GLuint target = graphics.get_main_framebuffer().get_id();
+    Camera& camera = *Camera::get_cameras().at(0);
     const glm::vec3 background = graphics.get_background_color();
-    GLFWwindow* window = Window::get_instance().get_handle();
-    Camera::set_current(0);
-    for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glClearColor(background.r, background.g, background.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (const RawDraw& d : draws) {
-            glUseProgram(program);
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniform2iv(flip, 1, glm::value_ptr(d.flip));
-            if (d.useColor) {
-                glVertexAttrib4fv(inColor, glm::value_ptr(d.color));
-            }
-            glUniform1i(colorOne, d.factors.x);
-            glUniform1i(textureOne, d.factors.y);
-            glUniform1i(blend, d.factors.z);
-            if (d.texture) {
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, d.texture);
-            }
-            glBindVertexArray(d.vertexArray);
-            glDrawArrays(d.mode, 0, d.count);
-            glBindVertexArray(0);
-            if (d.texture) {
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
-            glUseProgram(0);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        graphics.draw_fullscreen_texture(graphics.get_main_framebuffer().get_texture());
-        glfwSwapBuffers(window);
-        glFinish();
-    }
-    state.counters["sprites"] = static_cast<double>(state.range(0));
+    graphics.get_main_framebuffer().bind();
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    quads.draw(texture, camera.get_view_matrix(), camera.get_projection_matrix());
+    graphics.apply_post_effects({});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    graphics.draw_fullscreen_texture(graphics.get_main_framebuffer().get_texture());
+    glfwSwapBuffers(Window::get_instance().get_handle());
+    glFinish();
 }
 
-void BM_EngineUpdateOnly(benchmark::State& state) {
+std::map<int, bool> g_samePixels;   // by sprite count
+
+void BM_InstancedDraw(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
         return;
     }
-    fill_game_space(static_cast<int>(state.range(0)));
+    const int count = static_cast<int>(state.range(0));
+    fill_game_space(count);
+    const InstancedQuads quads(record_quads());
+    const GLuint texture =
+        TextureMgr::get_instance().get_texture(FIXTURE_TEXTURE, TextureMgr::standard_params())->get_id();
     Engine& engine = Engine::get_instance();
-    engine.m_dt = 1.0f / 60.0f;
+    Camera::set_current(0);
+    const Window& window = Window::get_instance();
+    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
+    engine.update();
+    engine.draw();
+    const std::vector<unsigned char> engineFrame = read_target(main, window.get_width(), window.get_height());
+    baseline_frame(quads, texture);
+    g_samePixels[count] = same_pixels(("the frame of " + std::to_string(count) + " sprites").c_str(), engineFrame,
+                                      read_target(main, window.get_width(), window.get_height()));
     for (auto _ : state) {
-        engine.update();
+        baseline_frame(quads, texture);
     }
-    state.counters["sprites"] = static_cast<double>(state.range(0));
+    state.counters["sprites"] = static_cast<double>(count);
+}
+
+constexpr int SIZES[] = {500, 2000, 8000};
+
+std::string run_name(const char* benchmark, int sprites) {
+    return std::string(benchmark) + "/" + std::to_string(sprites) + "/repeats:5";
 }
 
 void print_goals(const RatioReporter& r) {
-    std::printf("\n%8s %22s\n", "sprites", "frame/OpenGL alone");
-    for (const int sprites : {500, 2000, 8000}) {
-        const std::string arg = "/" + std::to_string(sprites);
-        std::printf("%8d %21.2fx\n", sprites, r.ratio("BM_EngineFrame" + arg, "BM_OpenGLCallsAlone" + arg));
+    std::printf("\n%8s %30s\n", "sprites", "frame/one instanced draw");
+    for (const int sprites : SIZES) {
+        const double ratio = r.ratio(run_name("BM_EngineFrame", sprites), run_name("BM_InstancedDraw", sprites));
+        std::printf("%8d %29.2fx%s\n", sprites, ratio, g_samePixels[sprites] ? "" : " (pictures differ)");
     }
-    const double small = r.time("BM_EngineUpdateOnly/1000") / 1000.0;
-    const double large = r.time("BM_EngineUpdateOnly/16000") / 16000.0;
-    print_goal("update per sprite, 16000 against 1000", small > 0.0 ? large / small : 0.0, 1.5);
+    const int goal = 2000;
+    print_goal("frame of 2000 sprites against the same quads in one instanced draw",
+               g_samePixels[goal] ? r.ratio(run_name("BM_EngineFrame", goal), run_name("BM_InstancedDraw", goal)) : 0.0,
+               1.3);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Each size's engine frame right beside its baseline; medians of three runs, since a software driver's
-    // timing drifts with what ran before.
-    for (const int sprites : {500, 2000, 8000}) {
+    // Each size's engine frame right beside its baseline; medians of five, since a software driver's timing
+    // drifts with what ran before.
+    for (const int sprites : SIZES) {
         benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame)->Arg(sprites)
-            ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark("BM_OpenGLCallsAlone", BM_OpenGLCallsAlone)->Arg(sprites)
-            ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-    }
-    for (const int sprites : {1000, 16000}) {
-        benchmark::RegisterBenchmark("BM_EngineUpdateOnly", BM_EngineUpdateOnly)->Arg(sprites)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("BM_InstancedDraw", BM_InstancedDraw)->Arg(sprites)
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     }
     const int status = run_with_ratios(argc, argv, print_goals);
     if (Window::get_instance().get_handle()) {

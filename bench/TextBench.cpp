@@ -1,6 +1,6 @@
-// A frame's text: 200 SpriteTexts of 24 characters drawn through the engine beside the same glyph quads sent as
-// raw OpenGL calls (buffer update, texture bind, draw) from a list made once, in the same run. Needs a display:
-// run it with scripts/xvfb.sh build/bench_TextBench from the repository folder.
+// A frame's text: 200 SpriteTexts of 24 characters drawn through the engine beside every glyph of them as one
+// instance of one draw from the font's atlas, both checked to draw the same pixels first, in the same run.
+// Needs a display: run it with scripts/xvfb.sh build/bench_TextBench from the repository folder.
 #include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
@@ -8,6 +8,7 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/Window.h"
+#include "InstancedQuads.h"
 #include "RatioReporter.h"
 
 #include <GL/glew.h>
@@ -97,80 +98,143 @@ void BM_SpriteTextDraws(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * TEXTS * LENGTH);
 }
 
-// One text as OpenGL gets it: its model matrix, then per visible glyph the quad and the texture.
-struct RawText {
+// One glyph of the frame: its text's matrix and colour, its quad in font pixels and its place in the atlas.
+struct GlyphRecord {
     glm::mat4 model;
-    glm::vec3 color;
-    std::vector<std::array<float, 24>> quads;
-    std::vector<GLuint> textures;
+    glm::vec4 quad;       // x0, y0, x1, y1
+    glm::vec4 texCoords;  // u0, v0 (top left), u1, v1
+    glm::vec4 color;
 };
 
-std::vector<RawText> record_texts() {
-    std::vector<RawText> raw;
+std::vector<GlyphRecord> record_glyphs() {
+    std::vector<GlyphRecord> glyphs;
     for (SpriteText* text : scene().texts) {
         Transform placed;
         SpriteText::place_text(*text->get_owner()->get_component<Transform>(), placed);
-        RawText r{placed.get_matrix(), text->get_color(), {}, {}};
+        const Font& font = *text->get_font();
+        const glm::vec2 atlas(font.get_atlas().get_size());
         float pen = 0.0f;
         for (const char c : text->get_text()) {
-            const Character& g = text->get_font()->get_character(c);
-            if (g.m_size.x > 0 && g.m_size.y > 0) {
+            const Character& g = font.get_character(c);
+            const glm::ivec2* origin = font.get_atlas().find(c);
+            if (g.m_size.x > 0 && g.m_size.y > 0 && origin) {
                 const float x0 = pen + static_cast<float>(g.m_bearing.x);
                 const float y0 = -static_cast<float>(g.m_size.y - g.m_bearing.y);
-                const float x1 = x0 + static_cast<float>(g.m_size.x);
-                const float y1 = y0 + static_cast<float>(g.m_size.y);
-                r.quads.push_back({x0, y1, 0, 0, x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y0, 1, 1, x1, y1, 1, 0});
-                r.textures.push_back(g.m_texture);
+                const glm::vec2 t0 = glm::vec2(*origin) / atlas;
+                const glm::vec2 t1 = glm::vec2(*origin + g.m_size) / atlas;
+                glyphs.push_back({placed.get_matrix(),
+                                  {x0, y0, x0 + static_cast<float>(g.m_size.x), y0 + static_cast<float>(g.m_size.y)},
+                                  {t0, t1},
+                                  glm::vec4(text->get_color(), 1.0f)});
             }
             pen += static_cast<float>(g.m_advance / 64);
         }
-        raw.push_back(std::move(r));
     }
-    return raw;
+    return glyphs;
 }
 
-void BM_RawGlyphCalls(benchmark::State& state) {
+// What a graphics programmer writes for the frame's text: every glyph of every text one instance of one draw,
+// sampling the font's atlas; the corners in the order the engine's triangles have them.
+class InstancedGlyphs {
+public:
+    explicit InstancedGlyphs(const std::vector<GlyphRecord>& glyphs) : m_count(static_cast<GLsizei>(glyphs.size())) {
+        const char* vertex = R"(#version 450 core
+layout(location = 0) in mat4 inModel;
+layout(location = 4) in vec4 inQuad;
+layout(location = 5) in vec4 inTexCoords;
+layout(location = 6) in vec4 inColor;
+uniform mat4 view;
+uniform mat4 projection;
+out vec2 texCoord;
+flat out vec3 color;
+const ivec2 CORNERS[6] = ivec2[](ivec2(0, 1), ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
+void main() {
+    ivec2 corner = CORNERS[gl_VertexID];
+    vec2 position = vec2(corner.x == 0 ? inQuad.x : inQuad.z, corner.y == 0 ? inQuad.y : inQuad.w);
+    texCoord = vec2(corner.x == 0 ? inTexCoords.x : inTexCoords.z, corner.y == 0 ? inTexCoords.w : inTexCoords.y);
+    color = inColor.rgb;
+    gl_Position = projection * view * inModel * vec4(position, 0.0, 1.0);
+})";
+        const char* fragment = R"(#version 450 core
+in vec2 texCoord;
+flat in vec3 color;
+layout(binding = 0) uniform sampler2D atlas;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(color, texture(atlas, texCoord).r);
+})";
+        m_program = link_baseline_program(vertex, fragment);
+        glCreateBuffers(1, &m_buffer);
+        glNamedBufferStorage(m_buffer, static_cast<GLsizeiptr>(glyphs.size() * sizeof(GlyphRecord)), glyphs.data(), 0);
+        glCreateVertexArrays(1, &m_vertexArray);
+        glVertexArrayVertexBuffer(m_vertexArray, 0, m_buffer, 0, sizeof(GlyphRecord));
+        glVertexArrayBindingDivisor(m_vertexArray, 0, 1);
+        for (GLuint a = 0; a < 7; ++a) {
+            glEnableVertexArrayAttrib(m_vertexArray, a);
+            glVertexArrayAttribFormat(m_vertexArray, a, 4, GL_FLOAT, GL_FALSE, a * sizeof(glm::vec4));
+            glVertexArrayAttribBinding(m_vertexArray, a, 0);
+        }
+    }
+    void draw(GLuint atlas, Camera& camera) const {
+        glUseProgram(m_program);
+        glUniformMatrix4fv(glGetUniformLocation(m_program, "view"), 1, GL_FALSE,
+                           glm::value_ptr(camera.get_view_matrix()));
+        glUniformMatrix4fv(glGetUniformLocation(m_program, "projection"), 1, GL_FALSE,
+                           glm::value_ptr(camera.get_projection_matrix()));
+        glBindTextureUnit(0, atlas);
+        glBindVertexArray(m_vertexArray);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, m_count);
+        glBindVertexArray(0);
+        glBindTextureUnit(0, 0);
+        glUseProgram(0);
+    }
+
+private:
+    GLsizei m_count = 0;
+    BaselineObjects m_objects;
+    GLuint& m_program = m_objects.m_program;
+    GLuint& m_buffer = m_objects.m_buffer;
+    GLuint& m_vertexArray = m_objects.m_vertexArray;
+};
+
+bool g_samePixels = false;
+
+void BM_InstancedGlyphs(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
         return;
     }
-    const std::vector<RawText> texts = record_texts();
-    const Shader& shader = Graphics::get_instance().get_text_shader();
-    const GLint model = shader.get_uniforms().at("model");
-    const GLint color = shader.get_uniforms().at("textColor");
-    const Font& font = *scene().texts.front()->get_font();
+    const InstancedGlyphs glyphs(record_glyphs());
+    const GLuint atlas = scene().texts.front()->get_font()->get_atlas().get_texture();
+    Camera& camera = *Camera::get_current();
+    const Window& window = Window::get_instance();
+    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
+    clear_target();
+    for (SpriteText* text : scene().texts) {
+        text->draw();
+    }
+    const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
+    clear_target();
+    glyphs.draw(atlas, camera);
+    g_samePixels = same_pixels("200 texts", engine, read_target(main, window.get_width(), window.get_height()));
     for (auto _ : state) {
         clear_target();
-        glUseProgram(shader.get_program());
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(font.get_vertex_array());
-        glBindBuffer(GL_ARRAY_BUFFER, font.get_vertex_buffer());
-        for (const RawText& text : texts) {
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(text.model));
-            glUniform3fv(color, 1, glm::value_ptr(text.color));
-            for (size_t i = 0; i < text.quads.size(); ++i) {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * 24, text.quads[i].data());
-                glBindTexture(GL_TEXTURE_2D, text.textures[i]);
-                glDrawArrays(GL_TRIANGLES, 0, 6);
-            }
-        }
-        glBindVertexArray(0);
-        glUseProgram(0);
+        glyphs.draw(atlas, camera);
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * TEXTS * LENGTH);
 }
 
 void print_ratios(const RatioReporter& r) {
-    print_goal("200 texts of 24 characters against raw glyph calls",
-               r.ratio("BM_SpriteTextDraws/repeats:5", "BM_RawGlyphCalls/repeats:5"), 1.3);
+    print_goal("200 texts of 24 characters against their glyphs in one instanced draw",
+               g_samePixels ? r.ratio("BM_SpriteTextDraws/repeats:5", "BM_InstancedGlyphs/repeats:5") : 0.0, 1.3);
 }
 
 } // namespace
 
 // Side by side, medians of five runs: a software driver's timing drifts with what ran before.
 BENCHMARK(BM_SpriteTextDraws)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_RawGlyphCalls)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_InstancedGlyphs)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
     const int result = run_with_ratios(argc, argv, print_ratios);
