@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <fcntl.h>
@@ -109,8 +110,13 @@ public:
         } else {
             setenv("DISPLAY", m_previous.c_str(), 1);
         }
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
+        stop();
+    }
+    // The server ends now, under the programs still using it.
+    void stop() {
+        if (m_server > 0 && kill(m_server, SIGTERM) == 0) {
+            waitpid(m_server, nullptr, 0);
+        }
     }
     PrivateScreen(const PrivateScreen&) = delete;
     PrivateScreen& operator=(const PrivateScreen&) = delete;
@@ -480,5 +486,64 @@ inline Screenshot grab_screen() {
     }
     return shot;
 }
+
+// One run of the real program on a screen of its own: the skip check, the private screen, a working directory and
+// a home of the run's own, the start, the first log line that says the game is ready, and the window. A program
+// still running at the end is killed.
+class ProgramRun {
+public:
+    using Prepare = std::function<void(const fs::path& work)>;
+
+    explicit ProgramRun(const std::string& screen = "1920x1080x24") : m_screen(screen) {}
+    ~ProgramRun() {
+        if (m_pid > 0) {
+            wait_for_exit(m_pid, std::chrono::seconds(0));
+        }
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Why the run cannot happen here; empty when it can.
+    std::string missing() const {
+        std::string missing = missing_requirements();
+        return missing.empty() && !m_screen.ok() ? "no X screen of the test's own could be started" : missing;
+    }
+    // The working directory made by `prepare`, the program started in it, and `ready` waited for in its log;
+    // false when the program never got that far.
+    bool start(const Prepare& prepare, const std::string& ready, std::chrono::seconds limit = std::chrono::seconds(90)) {
+        prepare(m_work.path());
+        if (testing::Test::HasFatalFailure()) {
+            return false;
+        }
+        m_pid = start_program(m_work.path(), m_home.path());
+        if (m_pid <= 0 || !wait_for_line(log(), ready, limit)) {
+            return false;
+        }
+        m_window = find_window(m_pid);
+        return !m_window.empty();
+    }
+    // The exit status, or -1 when the program did not end within `limit` (it is killed then).
+    int wait_for_end(std::chrono::seconds limit) {
+        const int status = wait_for_exit(m_pid, limit);
+        m_pid = -1;
+        return status;
+    }
+
+    fs::path log() const { return console_log(m_home.path()); }
+    std::string said() const { return read_file(log()); }
+    const fs::path& work() const { return m_work.path(); }
+    const fs::path& home() const { return m_home.path(); }
+    fs::path save_folder() const { return log().parent_path(); }
+    pid_t pid() const { return m_pid; }
+    const std::string& window() const { return m_window; }
+    PrivateScreen& screen() { return m_screen; }
+
+private:
+    PrivateScreen m_screen;
+    TempFolder m_work;
+    TempFolder m_home;
+    pid_t m_pid = -1;
+    std::string m_window;
+};
 
 } // namespace real_program

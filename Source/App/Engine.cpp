@@ -21,6 +21,7 @@
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
 #include "Platform/DocumentsFolder.h"
+#include "Platform/StopSignal.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -209,6 +210,10 @@ void Engine::run() {
     while (m_running) {
         m_dt = measure_frame(clock, previous, m_maxFrameRate);
         update();
+        if (StopSignal::requested() && m_running) {
+            LOG_INFO("Stop signal received");
+            m_running = false;
+        }
         if (!m_running) {
             break;
         }

@@ -31,6 +31,7 @@ AudioMgr::~AudioMgr() {
     if (!m_released) {
         m_studioSystem.release();
     }
+    s_destroyed = true;
 }
 
 void AudioMgr::_start() {

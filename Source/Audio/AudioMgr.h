@@ -44,6 +44,9 @@ public:
     // Unloads everything and releases the studio; later calls do nothing.
     void release();
     bool is_released() const { return m_released; }
+    // True once the singleton was destroyed: a program ended by exit() from inside the frame loop (the display
+    // went away) destroys it before the spaces, whose sound emitters then must not reach it.
+    static bool is_destroyed() { return s_destroyed; }
     // A fresh studio system with empty maps (tests; the program builds one at start only).
     void reset();
     // The clock the studio advances by (the engine's); empty gives steady time.
@@ -67,4 +70,5 @@ private:
     std::map<std::string, Snd::Studio::EventInstance> m_events;   // one instance per path, shared by every user
     std::map<std::string, Snd::Studio::Bank> m_banks;
     bool m_released = false;
+    static inline bool s_destroyed = false;
 };

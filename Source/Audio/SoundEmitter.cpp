@@ -75,7 +75,7 @@ void SoundEmitter::save(rapidjson::Value& value, rapidjson::Document::AllocatorT
 }
 
 void SoundEmitter::on_disable() {
-    if (!m_autoStop) {
+    if (!m_autoStop || AudioMgr::is_destroyed()) {
         return;
     }
     AudioMgr& audio = AudioMgr::get_instance();

@@ -16,6 +16,9 @@ constexpr int MAX_QUEUED_MS = 300;  // above this the mix is running ahead of th
 
 bool AudioDevice::open(int rate, int channels) {
     close();
+    // SDL would take SIGINT and SIGTERM for a quit event that nothing here reads; the program's own handler
+    // stops the frame loop instead.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         STUDIO_LOG(LEVEL_INFO, "No sound output (", SDL_GetError(), "): audio is silent");
         _quit_when_unused();
