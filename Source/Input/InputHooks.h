@@ -11,7 +11,7 @@ struct InputHooks {
     std::function<void(int button, int state)> m_mouseButtonEvent;  // from the callback, during polling
     std::function<void(double x, double y)> m_mouseMoveEvent;       // window pixels, during polling
 
-    // The macro recorder: every key event while enabled, every mouse-button event.
+    // The macro recorder: every key and mouse-button event, also while disabled (lines typed into a text field).
     std::function<void(int key, int scancode, int action)> m_recordKey;
     std::function<void(int button, int action)> m_recordMouse;
 

@@ -145,6 +145,7 @@ void InputLogger::set_up(const std::string& macroPath, Timer::Clock clock) {
 
 void InputLogger::on_enable() {
     _close_file();
+    _leave_playing();
     m_state = RECORDING;
     m_file = std::fopen(m_macroPath.c_str(), "w");
     if (!m_file) {
@@ -154,7 +155,15 @@ void InputLogger::on_enable() {
 
 void InputLogger::on_disable() {
     _close_file();
+    _leave_playing();
     m_state = IDLE;
+}
+
+// A macro that ends or is stopped lets go of what it holds down.
+void InputLogger::_leave_playing() {
+    if (m_state == PLAYING) {
+        m_injector.release_all();
+    }
 }
 
 void InputLogger::shutdown() { _close_file(); }
@@ -247,6 +256,7 @@ void InputLogger::update() {
         return;
     }
     if (m_events.empty()) {
+        _leave_playing();
         m_state = IDLE;
         return;
     }
@@ -261,6 +271,7 @@ void InputLogger::update() {
     }
     m_events.pop_front();
     if (m_events.empty()) {
+        _leave_playing();
         m_state = IDLE;
     } else {
         m_timer.restart();

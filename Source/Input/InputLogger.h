@@ -82,6 +82,7 @@ private:
 
     void _write_event(const std::string& line);
     void _close_file();
+    void _leave_playing();
     bool _inject(const MacroEvent& event);   // false when the injector refused it
 
     std::FILE* m_file = nullptr;   // owned; open while recording

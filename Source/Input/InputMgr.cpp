@@ -44,13 +44,14 @@ void InputMgr::_on_key(int key, int scancode, int action) {
     if (m_hooks.m_windowEvent) {
         m_hooks.m_windowEvent(key, action, false);
     }
+    // Recorded even while a text field holds the keyboard: a macro replays the lines typed into it.
+    if (m_hooks.m_recordKey) {
+        m_hooks.m_recordKey(key, scancode, action);
+    }
     if (m_disabled) {
         return;
     }
     m_lastKey = key;
-    if (m_hooks.m_recordKey) {
-        m_hooks.m_recordKey(key, scancode, action);
-    }
     // A release changes nothing here: the entry sees the key up at the next update.
     if (action == GLFW_PRESS) {
         m_keys.push_back({key, PRESSED});

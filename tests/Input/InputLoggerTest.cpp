@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -236,9 +237,10 @@ TEST_F(InputLoggerTest, MouseLinesPlayAsTheirButtons) {
     frames_until_idle();
     frame();
     input.get_cursor_entered().remove(listener);
-    // Action 2 injects nothing, but takes its frame: the next click comes a frame later.
+    // Action 2 injects nothing, but takes its frame: the next click comes a frame later. The macro ends with
+    // the right button down: it lets go with the last event.
     const std::vector<Sent> expected = {{'M', 1, PRESSED, 2}, {'M', 0, RELEASED, 3}, {'M', 1, PRESSED, 5},
-                                        {'K', 65, PRESSED, 6}};
+                                        {'M', 1, RELEASED, 6}, {'K', 65, PRESSED, 6}};
     std::vector<Sent> presses;
     for (const Sent& s : sent) {
         if (s.kind == 'M' || s.state == PRESSED) {
@@ -301,7 +303,7 @@ TEST_F(InputLoggerTest, KeyInjectedDownForThirtyFramesIsDownAndSendsKeyDownEachF
 }
 
 TEST_F(InputLoggerTest, RealReleaseLetsGoOfAKeyThePlaybackHolds) {
-    play("65 0 1\n");
+    play("65 0 1\n60\n66 0 1\n");   // still playing a minute later
     frame();
     frame();
     frame([&] { EXPECT_TRUE(input.key_down(A)); });
@@ -347,7 +349,7 @@ TEST_F(InputLoggerTest, NothingPlayedIsRecordedAgain) {
     play("65 0 1\n0 1 3 4\n");
     frames_until_idle();
     frame();
-    EXPECT_TRUE(input.key_down(A));
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Sent& s) { return s.kind == 'K' && s.state == PRESSED; }));
     logger.disable();
     EXPECT_EQ(read_file(folder.path() / "InputLog.macro"), "");
 }

@@ -182,7 +182,8 @@ TEST_F(InputMgrTest, TimelinesGiveStatesAndEventsInOrder) {
     }
 }
 
-TEST_F(InputMgrTest, RecorderHearsKeysWhileEnabledAndButtonsAlways) {
+// Keys typed into a text field (the input manager disabled) are recorded too, so a macro can replay a console line.
+TEST_F(InputMgrTest, RecorderHearsKeysAndButtonsAlsoWhileDisabled) {
     std::vector<std::vector<int>> recorded;
     input.get_hooks().m_recordKey = [&](int k, int scancode, int action) { recorded.push_back({'K', k, scancode, action}); };
     input.get_hooks().m_recordMouse = [&](int b, int action) { recorded.push_back({'M', b, action}); };
@@ -199,7 +200,7 @@ TEST_F(InputMgrTest, RecorderHearsKeysWhileEnabledAndButtonsAlways) {
     input.enable();
 
     const std::vector<std::vector<int>> expected = {
-        {'K', A, A + 1000, 1}, {'K', A, A + 1000, 2}, {'K', B, B + 1000, 0}, {'M', LMB, 1}};
+        {'K', A, A + 1000, 1}, {'K', A, A + 1000, 2}, {'K', B, B + 1000, 0}, {'K', A, A + 1000, 1}, {'M', LMB, 1}};
     EXPECT_EQ(recorded, expected);
 }
 

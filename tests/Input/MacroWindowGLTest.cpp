@@ -1,7 +1,8 @@
 // Macros in the real program under Xvfb: the console's "enable logger" records the keys and clicks xdotool
-// sends, "disable logger" closes "InputLog.macro" in the save folder, written in the macro format, and "slurp"
-// of that file (under a quoted name with a capital and a blank, as typed) plays it through the loopback
-// injector: the fixture script hears the recorded keys again, in the same order, and the clicks.
+// sends, the line typed into the console included, "disable logger" closes "InputLog.macro" in the save folder,
+// written in the macro format, and "slurp" of that file (under a quoted name with a capital and a blank, as
+// typed) plays it through the loopback injector: the fixture script hears the recorded keys again, in the same
+// order, and the click, and the replayed console line runs again.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ namespace {
 using namespace real_program;
 using Strings = std::vector<std::string>;
 
-// What was pressed, in order: key codes, and how many presses of a mouse button. Escape and X are the
-// test's own probes for leaving the command field, left out.
+// What was pressed, in order: key codes, and how many presses of a mouse button. Escape, which only leaves the
+// command field, is left out.
 struct Presses {
     Strings m_keys;
     int m_clicks = 0;
@@ -27,7 +28,7 @@ struct Presses {
     void add(bool isMouse, const std::string& code) {
         if (isMouse) {
             ++m_clicks;
-        } else if (code != "256" && code != "88") {
+        } else if (code != "256") {
             m_keys.push_back(code);
         }
     }
@@ -85,80 +86,80 @@ size_t end_of(const std::string& text, const std::string& line) {
     return at == std::string::npos ? text.size() : at + line.size();
 }
 
-TEST(MacroWindowGLTest, RecordedKeysAndClicksReplayIntoTheScripts) {
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+TEST(MacroWindowGLTest, RecordedKeysClicksAndConsoleLinesReplay) {
+    ProgramRun run;
+    if (std::string missing = run.missing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/macro_window/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const fs::path macro = log.parent_path() / "InputLog.macro";
-    fs::create_symlink(macro, work.path() / "My Macro.macro");
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "MacroWatcher ready", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
-    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
-    // Escape held for a frame leaves the command field (the game hears keys again); X shows that it did.
-    const auto leave_field = [&window, &log](const std::string& probe, const std::string& heard) {
-        return send_until(window, "keydown Escape sleep 0.3 keyup Escape sleep 0.5 key " + probe, log, heard);
+    const auto prepare = [](const fs::path& work) {
+        prepare_fixture_directory("tests/fixtures/macro_window/Data", work);
+    };
+    const bool ready = run.start(prepare, "MacroWatcher ready", std::chrono::seconds(60));
+    const fs::path log = run.log();
+    const fs::path macro = run.save_folder() / "InputLog.macro";
+    fs::create_symlink(macro, run.work() / "My Macro.macro");
+    // A console line: "type" takes every word after it, so Return goes on its own.
+    const auto enter = [&run](const std::string& commands) {
+        send_input(run.window(), commands);
+        send_input(run.window(), "key Return");
     };
     const std::string enable = "enable logger";
     const std::string disable = "disable logger";
     const std::string slurp = "slurp \"My Macro.macro\"";
 
-    // Recording: Z, A, B and a click on the game; the click into the field for the last line is recorded too.
-    send("key grave sleep 1");
-    const bool started = enter_console_line(window, enable, log, "\n" + enable + "\n");
-    send("keydown Escape sleep 0.3 keyup Escape");
-    // The replay's own Escape comes after the slurp line: the recorded keys wait long enough for it.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const bool left = leave_field("z", "MacroWatcher KeyPress 90 ");
-    const bool typed = send_until(window, "key --delay 150 a b", log, "MacroWatcher KeyPress 66 ");
-    send("mousemove 1500 800 mousedown 1 sleep 0.3 mouseup 1 sleep 0.3");
-    const bool stopped = enter_console_line(window, disable, log, "\n" + disable + "\n");
+    // Recording: Shift first (it plays at once on replay, while the field takes the focus back after the slurp
+    // line, and does nothing there), Escape out of the field, Z, A, B and a click on the game, the console
+    // closed and opened again with the grave accent, and the line that stops the recording typed into it.
+    bool started = false;
+    if (ready) {
+        enter("key grave sleep 1.5 type --delay 60 '" + enable + "'");
+        started = wait_for_line(log, "\n" + enable + "\n", std::chrono::seconds(10));
+    }
+    if (started) {
+        enter("sleep 0.5 key shift sleep 1 key Escape sleep 0.5 key --delay 300 z a b sleep 0.3 mousemove 1500 800 "
+              "click 1 sleep 0.5 key grave sleep 0.5 key grave sleep 1 type --delay 60 '" + disable + "'");
+    }
+    const bool stopped = started && wait_for_line(log, "\n" + disable + "\n", std::chrono::seconds(20));
     const std::string recorded = read_file(macro);
 
-    // Replay, once the field is left again.
-    const bool slurped = enter_console_line(window, slurp, log, "\n" + slurp + "\n");
-    const bool leftAgain = slurped && leave_field("x", "MacroWatcher KeyPress 88 ");
-    std::string said = read_file(log);
-    const Presses live = heard_between(said, end_of(said, "\n" + enable + "\n"), said.find("\n" + disable + "\n"));
-    const size_t replayStart = end_of(said, "\n" + slurp + "\n");
-    Presses replayed;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(60);
-         replayed.m_keys.size() < live.m_keys.size() && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        said = read_file(log);
-        replayed = heard_between(said, replayStart, said.size());
+    // Replay, typed into the field the recording left focused: the same keys and click reach the scripts, and
+    // the replayed console line stops the logger a second time.
+    if (stopped) {
+        enter("sleep 0.5 type --delay 60 '" + slurp + "'");
     }
-    // The clicks come through in their recorded order too; the last one is the field's.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    said = read_file(log);
-    replayed = heard_between(said, replayStart, said.size());
-    enter_console_line(window, "quit", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const auto replayedLine = [&run, &disable] { return count_of(run.said(), "\n" + disable + "\n") >= 2; };
+    for (int wait = 0; stopped && wait < 300 && !replayedLine(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool replayedAll = replayedLine();
+    if (replayedAll) {
+        enter("sleep 0.5 type --delay 60 quit");
+    }
+    const int status = run.wait_for_end(std::chrono::seconds(30));
 
-    said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
-    ASSERT_FALSE(window.empty()) << "no window of the program was found";
-    ASSERT_TRUE(started && left && typed && stopped) << said;
+    ASSERT_TRUE(started && stopped) << said;
     Presses macroPresses;
     int events = 0;
     ASSERT_TRUE(read_macro_presses(recorded, macroPresses, events)) << recorded;
-    EXPECT_GE(events, 10) << recorded;   // Z, A and B down and up, two clicks' presses and releases
-    // Recorded is what the scripts heard (the keys of one frame reach them last first)...
-    EXPECT_EQ(sorted(macroPresses.m_keys), sorted(live.m_keys)) << recorded << said;
-    EXPECT_EQ(sorted(macroPresses.m_keys), Strings({"65", "66", "90"})) << recorded;
-    EXPECT_GE(macroPresses.m_clicks, 2) << recorded;
-    // ...and played one event a frame, in the recorded order.
-    ASSERT_TRUE(slurped && leftAgain) << said;
-    EXPECT_EQ(replayed.m_keys, macroPresses.m_keys) << recorded << said;
-    EXPECT_EQ(replayed.m_clicks, macroPresses.m_clicks) << recorded << said;
+    const size_t replayStart = end_of(said, "\n" + slurp + "\n");
+    const Presses live = heard_between(said, end_of(said, "\n" + enable + "\n"), said.find("\n" + disable + "\n"));
+    const Presses replayed = heard_between(said, replayStart, said.find("\n" + disable + "\n", replayStart));
+    // The scripts heard Z, A, B and the grave accent twice; Shift and the typed line went to the field alone.
+    EXPECT_EQ(live.m_keys, Strings({"90", "65", "66", "96", "96"})) << said;
+    EXPECT_EQ(live.m_clicks, 1) << said;
+    // Recorded: all of it, the typed line's letters and its Return included.
+    const Strings typed = {"68", "73", "83", "65", "66", "76", "69", "32", "76", "79", "71", "71", "69", "82", "257"};
+    ASSERT_GE(macroPresses.m_keys.size(), typed.size()) << recorded;
+    EXPECT_EQ(Strings(macroPresses.m_keys.end() - static_cast<std::ptrdiff_t>(typed.size()), macroPresses.m_keys.end()),
+              typed)
+        << recorded;
+    EXPECT_EQ(macroPresses.m_clicks, 1) << recorded;
+    // Replayed one event a frame, in the recorded order, into the scripts and into the console.
+    ASSERT_TRUE(replayedAll) << said;
+    EXPECT_EQ(replayed.m_keys, live.m_keys) << recorded << said;
+    EXPECT_EQ(replayed.m_clicks, live.m_clicks) << said;
     EXPECT_EQ(status, 0) << said;
     for (const char* fault : {"Incorrect number of tokens", "Invalid mouse button", "Error simulating keypress",
                               "Invalid mouse state", "MacroWatcher gave up"}) {

@@ -154,11 +154,17 @@ void ConsoleWindow::_draw_messages() {
 }
 
 void ConsoleWindow::_draw_command_field() {
+    // Dear ImGui repeats a held Enter; only its first frame enters the line, so holding it adds no empty lines.
+    // Each repeat still lets go of the field, which takes the focus back as after a line.
+    const bool enterPressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
     if (ImGui::InputText("##Command", &s_command, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        const std::string line = std::move(s_command);
-        s_command.clear();
-        add_line(0, line);
-        CommandParser::get_instance().parse(line);
+        if (enterPressed) {
+            const std::string line = std::move(s_command);
+            s_command.clear();
+            add_line(0, line);
+            CommandParser::get_instance().parse(line);
+        }
         ImGui::SetKeyboardFocusHere(-1);
     }
     if (ImGui::IsItemActive()) {
