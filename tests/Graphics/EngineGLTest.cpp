@@ -1,7 +1,6 @@
 // The real engine under Xvfb: a fixture level drawn through the loading screen and read back pixel by pixel,
-// the minimised frame, and the program's exit code after its window is closed.
+// the minimised frame and the cursor image.
 #include "GLTestContext.h"
-#include "RealProgram.h"
 
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
@@ -105,27 +104,6 @@ TEST_F(EngineGLTest, CursorImageThatCannotBeUsedKeepsTheStandardCursor) {
     EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 2u);
     EXPECT_TRUE(engine.set_cursor("Assets/Textures/UI_Concepts_GreenCursor_32by32.png"));
     EXPECT_EQ(log().count(LOG_LEVEL_WARNING), 2u);
-}
-
-TEST_F(EngineGLTest, ProgramExitsWithZeroWhenItsWindowIsClosed) {
-    namespace rp = real_program;
-    if (!std::filesystem::exists(rp::program_path()) || std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
-        GTEST_SKIP() << "needs the built program and python3";
-    }
-    TempFolder home;
-    const pid_t pid = rp::start_program(std::filesystem::current_path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    // Closed once the logo level shows, behind the loading screen. Generous limits: the sanitizer build runs
-    // beside other drawing tests on a software renderer.
-    const std::filesystem::path log = rp::console_log(home.path());
-    rp::wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(90));
-    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(pid) + " 60";
-    EXPECT_EQ(std::system(close.c_str()), 0) << "the program's window never showed";
-    EXPECT_EQ(rp::wait_for_exit(pid, std::chrono::seconds(60)), 0) << "the program did not end cleanly";
-    const std::string said = read_file(log);
-    EXPECT_NE(said.find("Level \"VellicorLogo\" was loaded"), std::string::npos) << said;
-    EXPECT_NE(said.find("Shutting down Engine"), std::string::npos) << said;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The real program ended from outside: SIGTERM and SIGINT (Ctrl+C) end it through its normal shutdown with exit
-// code 0, with SDL's disk sound output and with its dummy one (SDL must not take the signals for itself); and a
-// screen that goes away under it ends it at once instead of leaving it spinning on its way out.
+// The real program ended from outside: its window closed, and SIGTERM and SIGINT (Ctrl+C), end it through its
+// normal shutdown with exit code 0, the signals with SDL's disk sound output and with its dummy one (SDL must not
+// take them for itself); a screen that goes away under it ends it at once instead of leaving it spinning on its
+// way out.
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ void set_driver(const char* driver, const fs::path& raw) {
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
 }
 
-TEST(StopSignalGLTest, SignalsEndTheProgramThroughItsShutdown) {
+TEST(ProgramEndGLTest, SignalsEndItThroughItsShutdown) {
     const Ending endings[] = {{"disk", SIGTERM}, {"disk", SIGINT}, {"dummy", SIGTERM}, {"dummy", SIGINT},
                               {"dummy", 0}};
     const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
@@ -55,6 +56,27 @@ TEST(StopSignalGLTest, SignalsEndTheProgramThroughItsShutdown) {
     }
     setenv("SDL_AUDIODRIVER", restoreDriver.c_str(), 1);
     unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST(ProgramEndGLTest, ExitsWithZeroWhenItsWindowIsClosed) {
+    namespace rp = real_program;
+    if (!std::filesystem::exists(rp::program_path()) || std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs the built program and python3";
+    }
+    TempFolder home;
+    const pid_t pid = rp::start_program(std::filesystem::current_path(), home.path());
+    ASSERT_GT(pid, 0);
+
+    // Closed once the logo level shows, behind the loading screen. Generous limits: the sanitizer build runs
+    // beside other drawing tests on a software renderer.
+    const std::filesystem::path log = rp::console_log(home.path());
+    rp::wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(90));
+    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(pid) + " 60";
+    EXPECT_EQ(std::system(close.c_str()), 0) << "the program's window never showed";
+    EXPECT_EQ(rp::wait_for_exit(pid, std::chrono::seconds(60)), 0) << "the program did not end cleanly";
+    const std::string said = read_file(log);
+    EXPECT_NE(said.find("Level \"VellicorLogo\" was loaded"), std::string::npos) << said;
+    EXPECT_NE(said.find("Shutting down Engine"), std::string::npos) << said;
 }
 
 } // namespace
