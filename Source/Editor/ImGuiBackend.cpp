@@ -70,7 +70,7 @@ void ImGuiBackend::_install_callbacks(GLFWwindow* window) {
     });
     g_previous.focus = glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
         pass_on(g_previous.focus, w, focused);
-        ImGui::GetIO().AddFocusEvent(focused != 0);
+        s_input.on_focus(focused != 0);
     });
 }
 

@@ -66,7 +66,13 @@ void ImGuiInput::on_scroll(double x, double y) {
     m_scrollY += y;
 }
 
+void ImGuiInput::on_focus(bool focused) { m_focusChanges.push_back(focused); }
+
 void ImGuiInput::apply(ImGuiIO& io, bool windowFocused) {
+    for (const bool focused : m_focusChanges) {
+        io.AddFocusEvent(focused);
+    }
+    m_focusChanges.clear();
     for (size_t key = 0; key < m_keys.size(); ++key) {
         io.KeysDown[key] = _take(m_keys[key]);
     }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct ImGuiIO;
 
@@ -22,9 +23,11 @@ public:
     void on_cursor_pos(double x, double y);
     void on_cursor_enter(bool entered);
     void on_scroll(double x, double y);
+    void on_focus(bool focused);
 
     // Once a frame, before Dear ImGui's frame start: keys, modifiers, buttons, the cursor (known when it is in
-    // the window or the window has the focus), scrolling and typed characters.
+    // the window or the window has the focus), scrolling, typed characters and a change of focus. The callbacks
+    // only gather: they run while the window's events are polled, when another context may be current.
     void apply(ImGuiIO& io, bool windowFocused);
 
 private:
@@ -48,4 +51,5 @@ private:
     double m_scrollX = 0.0;
     double m_scrollY = 0.0;
     std::u32string m_typed;
+    std::vector<bool> m_focusChanges;
 };

@@ -85,6 +85,7 @@ void LevelEditor::init() {
     if (!ImGui::GetCurrentContext()) {
         ImGui::CreateContext();
     }
+    m_context = ImGui::GetCurrentContext();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     _set_style(false);
     ImGuiStyle& style = ImGui::GetStyle();
@@ -127,6 +128,8 @@ void LevelEditor::update() {
     if (!g_editorInitialized) {
         return;
     }
+    // Something else may have made its own context current since (a tool, a test's frame).
+    ImGui::SetCurrentContext(m_context);
     // A frame the engine did not draw is ended first: Dear ImGui allows no second frame start.
     if (m_frameOpen) {
         ImGui::EndFrame();
@@ -142,6 +145,7 @@ void LevelEditor::render() {
         return;
     }
     m_frameOpen = false;
+    ImGui::SetCurrentContext(m_context);
     ImGui::Render();
     ImGuiBackend::render(ImGui::GetDrawData());
 }

@@ -17,6 +17,7 @@ class EditorTool;
 class EditorWindow;
 class Object;
 class Texture;
+struct ImGuiContext;
 
 // Editor state read by other parts of the program.
 extern bool g_levelRunning;          // a level started from the editor runs
@@ -135,6 +136,7 @@ private:
     bool m_selectionLocked = false;
     bool m_snapping = false;
     bool m_frameOpen = false;        // update opened a Dear ImGui frame that render has not ended yet
+    ImGuiContext* m_context = nullptr;   // the Dear ImGui context init took; current again for every frame
     bool m_itemHoveredBefore = false;   // a Dear ImGui item was hovered in the previous frame
     bool m_mouseSeen = false;
     glm::vec2 m_previousMouse{0.0f};   // window pixels, as seen by the last update

@@ -10,7 +10,10 @@ class ImGuiFrame {
 public:
     explicit ImGuiFrame(float dt = 1.0f / 60.0f) {
         m_previous = ImGui::GetCurrentContext();
+        // CreateContext makes the new context current only when there is none: beside the editor's own (a
+        // drawing test's engine has one) it would leave the frame on the editor's.
         m_context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(m_context);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;

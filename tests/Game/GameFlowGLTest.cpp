@@ -25,6 +25,13 @@ namespace {
 
 class GameFlowGLTest : public EngineKeysGLTest {
 protected:
+    // The tests share one engine: the next one starts with no menu open over a paused game.
+    void TearDown() override {
+        pause().get_level_mgr()->load(true, "");
+        frames(2);
+        game().set_paused(false);
+        EngineKeysGLTest::TearDown();
+    }
     // The level in the game space, with the texture preload behind it and every script past "PostInit".
     void play(const std::string& level) {
         m_engine.m_gameSpace.load_level(level);

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <GL/glew.h>
+#include <imgui.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +54,15 @@ public:
 inline bool start_engine() {
     static const bool started = [] {
         testing::AddGlobalTestEnvironment(new EngineEnvironment);
-        if (!Engine::get_instance().init()) {
+        // The editor takes the Dear ImGui context that is current when it starts: not a test's own frame
+        // (made before this runs and destroyed with its test), but one of its own, for every later test.
+        ImGuiContext* const testFrame = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(nullptr);
+        const bool initialised = Engine::get_instance().init();
+        if (testFrame) {
+            ImGui::SetCurrentContext(testFrame);
+        }
+        if (!initialised) {
             return false;
         }
         glEnable(GL_DEBUG_OUTPUT);

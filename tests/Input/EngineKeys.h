@@ -6,6 +6,7 @@
 #include "FakeInputDevice.h"
 #include "Graphics/GLTestContext.h"
 
+#include "Input/GlfwInputDevice.h"
 #include "Input/InputMgr.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ protected:
     }
     void TearDown() override {
         m_input.reset();
-        m_input.attach_window(Window::get_instance().get_handle());
+        // The window's device again; its callbacks stay as they are (the editor's back end passes events on).
+        m_input.set_device(std::make_unique<GlfwInputDevice>(Window::get_instance().get_handle()));
         gl_test::GLTest::TearDown();
     }
 

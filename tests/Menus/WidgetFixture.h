@@ -11,6 +11,7 @@
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
 #include "Graphics/Sprite.h"
+#include "Input/GlfwInputDevice.h"
 #include "Input/InputMgr.h"
 #include "Scripting/Behavior.h"
 
@@ -36,7 +37,8 @@ protected:
         m_space.shutdown();
         Camera::set_current(0);
         m_input.reset();
-        m_input.attach_window(Window::get_instance().get_handle());
+        // The window's device again; its callbacks stay as they are (the editor's back end passes events on).
+        m_input.set_device(std::make_unique<GlfwInputDevice>(Window::get_instance().get_handle()));
         gl_test::GLTest::TearDown();
     }
 
