@@ -25,6 +25,8 @@ class MotionBlurGLTest : public gl_test::GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
+        // Only this test's squares: a level an earlier test loaded may still stand in the game space.
+        Engine::get_instance().m_gameSpace.get_object_mgr()->clear();
         Engine::get_instance().m_gameSpace.m_dt = 1.0f / 60.0f;
     }
     void TearDown() override {
