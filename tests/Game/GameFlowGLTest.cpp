@@ -25,9 +25,11 @@ namespace {
 
 class GameFlowGLTest : public EngineKeysGLTest {
 protected:
-    // The tests share one engine: the next one starts with no menu open over a paused game.
+    // The tests share one engine: the next one starts with no level, HUD or menu left, nor a paused game.
     void TearDown() override {
-        pause().get_level_mgr()->load(true, "");
+        for (Space* space : {&game(), &hud(), &pause()}) {
+            space->get_level_mgr()->load(true, "");
+        }
         frames(2);
         game().set_paused(false);
         EngineKeysGLTest::TearDown();
