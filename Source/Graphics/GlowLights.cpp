@@ -59,46 +59,48 @@ void GlowLights::release() {
         m_buffer = 0;
     }
     m_shader = Shader();
+    if (m_mask != 0) {
+        glDeleteTextures(1, &m_mask);
+        m_mask = 0;
+    }
     m_target.release();
     m_size = glm::ivec2(0);
-    m_area = glm::ivec4(0);
-}
-
-glm::ivec4 GlowLights::light_area(const GlowSources& sources, glm::ivec2 size) {
-    glm::vec2 lo(static_cast<float>(size.x), static_cast<float>(size.y));
-    glm::vec2 hi(0.0f);
-    for (int i = 0; i < sources.get_count(); ++i) {
-        const glm::vec2& p = sources.get_position(i);
-        // One pixel more each way, as the quads reach.
-        const float extent = std::abs(sources.get_radius(i)) + 1.0f;
-        lo = glm::min(lo, p - extent);
-        hi = glm::max(hi, p + extent);
-    }
-    const auto clamp_x = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size.x))); };
-    const auto clamp_y = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size.y))); };
-    const int x0 = clamp_x(std::floor(lo.x));
-    const int x1 = clamp_x(std::ceil(hi.x));
-    // Rows counted from the top become rows counted from the bottom.
-    const int y0 = size.y - clamp_y(std::ceil(hi.y));
-    const int y1 = size.y - clamp_y(std::floor(lo.y));
-    if (x0 >= x1 || y0 >= y1) {
-        return glm::ivec4(0);
-    }
-    return {x0, y0, x1, y1};
+    m_maskGrid = glm::ivec2(0);
 }
 
 void GlowLights::draw(const Space& game, const Space& firefly) {
     m_sources.gather(game, firefly);
     const Window& window = Window::get_instance();
     const glm::ivec2 size(window.get_width(), window.get_height());
-    m_area = light_area(m_sources, size);
-    if (m_area.x >= m_area.z || !m_shader.is_linked() || m_vertexArray == 0) {
-        m_area = glm::ivec4(0);
+    const bool drawable = m_shader.is_linked() && m_vertexArray != 0;
+    m_tiles.build(m_sources.get_positions(), m_sources.get_radii(), drawable ? m_sources.get_count() : 0, size);
+    _upload_mask();
+    if (m_tiles.get_rectangles().empty()) {
         return;
     }
     _fit_target(size);
     _upload();
     _add_lights(size);
+}
+
+void GlowLights::_upload_mask() {
+    const glm::ivec2 grid = m_tiles.get_grid();
+    if (grid.x == 0 || grid.y == 0) {
+        return;
+    }
+    if (grid != m_maskGrid || m_mask == 0) {
+        if (m_mask != 0) {
+            glDeleteTextures(1, &m_mask);
+        }
+        glCreateTextures(GL_TEXTURE_2D, 1, &m_mask);
+        glTextureStorage2D(m_mask, 1, GL_R8, grid.x, grid.y);
+        glTextureParameteri(m_mask, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTextureParameteri(m_mask, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_maskGrid = grid;
+    }
+    // Bytes of 1 read back as 1/255: the program asks only whether a tile is above 0.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTextureSubImage2D(m_mask, 0, 0, 0, grid.x, grid.y, GL_RED, GL_UNSIGNED_BYTE, m_tiles.get_mask().data());
 }
 
 void GlowLights::_fit_target(glm::ivec2 size) {
@@ -137,11 +139,14 @@ void GlowLights::_add_lights(glm::ivec2 size) const {
     Framebuffer::push_binding();
     glBindFramebuffer(GL_FRAMEBUFFER, m_target.get_id());
     glViewport(0, 0, size.x, size.y);
-    // 1. Only the area the lights reach is cleared, and only it is read back by the glow program.
+    // 1. Only the tiles the lights reach are cleared, and only they are read back by the glow program.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(m_area.x, m_area.y, m_area.z - m_area.x, m_area.w - m_area.y);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const glm::ivec4& rectangle : m_tiles.get_rectangles()) {
+        glScissor(rectangle.x, rectangle.y, rectangle.z, rectangle.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     // 2. Every light's quad, summed in drawing order.
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -162,12 +167,13 @@ void GlowLights::_add_lights(glm::ivec2 size) const {
         glDisable(GL_BLEND);
     }
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-    if (!scissor) {
-        glDisable(GL_SCISSOR_TEST);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
     }
 }
 
-void GlowLights::bind_for_glow(const Shader& glow) const {
-    glow.set_uniform("lightArea", m_area);
-    glBindTextureUnit(1, m_area.x < m_area.z && m_target.get_texture() ? m_target.get_texture()->get_id() : 0);
+void GlowLights::bind_for_glow() const {
+    const bool lit = !m_tiles.get_rectangles().empty() && m_target.get_texture();
+    glBindTextureUnit(1, lit ? m_target.get_texture()->get_id() : 0);
+    glBindTextureUnit(2, m_mask);
 }

@@ -1,11 +1,12 @@
 // GlowLights: the glow pass's lights, each drawn as one quad around its circle (all in one instanced call)
-// and added into a window-sized float target, so a light costs the pixels it covers. The glow program then
-// adds that target to the scene inside the lights' bounding area. Owned by the post-effect chain; init once the
+// and added into a window-sized float target, cleared only in the tiles the lights reach, so a light costs the
+// pixels it covers. The glow program then adds that target to the scene in those tiles. Owned by the post-effect chain; init once the
 // window exists, release before the context goes. Main thread only.
 #pragma once
 
 #include "Graphics/Framebuffer.h"
 #include "Graphics/GlowSources.h"
+#include "Graphics/LightTiles.h"
 #include "Graphics/Shader.h"
 
 #include <GL/glew.h>
@@ -27,19 +28,16 @@ public:
     // Gathers the lights of both spaces and adds them into the light target at the window's size, leaving
     // the framebuffer binding, viewport, blending and scissor as they were.
     void draw(const Space& game, const Space& firefly);
-    // "lightArea" for the glow program and the light target on texture unit 1; the program is current.
-    void bind_for_glow(const Shader& glow) const;
+    // The light target on texture unit 1 and the lit tiles on unit 2, for the glow program.
+    void bind_for_glow() const;
 
     const GlowSources& get_sources() const { return m_sources; }
-    // Window pixels, y up, as (x0, y0, x1, y1) with x1 and y1 excluded; empty when no light is set.
-    const glm::ivec4& get_area() const { return m_area; }
+    const LightTiles& get_tiles() const { return m_tiles; }
     const Framebuffer& get_target() const { return m_target; }
-
-    // The pixels the lights touch, clipped to a window of `size`: (x0, y0, x1, y1) with y up.
-    static glm::ivec4 light_area(const GlowSources& sources, glm::ivec2 size);
 
 private:
     void _fit_target(glm::ivec2 size);
+    void _upload_mask();
     void _upload() const;
     void _add_lights(glm::ivec2 size) const;
 
@@ -49,5 +47,7 @@ private:
     glm::ivec2 m_size{0};     // of m_target
     GLuint m_vertexArray = 0;
     GLuint m_buffer = 0;      // positions, radii and colours of MAX_COUNT lights, block after block
-    glm::ivec4 m_area{0};
+    LightTiles m_tiles;
+    GLuint m_mask = 0;         // one R8 texel a tile: 1 where the light target holds this frame's lights
+    glm::ivec2 m_maskGrid{0};  // of m_mask
 };

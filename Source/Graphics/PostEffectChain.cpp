@@ -31,7 +31,7 @@ void glow_uniforms(Shader& shader) {
     GlowLights& lights = get_glow_lights();
     lights.draw(engine.m_gameSpace, engine.m_fireflySpace);
     shader.use();
-    lights.bind_for_glow(shader);
+    lights.bind_for_glow();
 }
 
 void godray_uniforms(Shader& shader) {

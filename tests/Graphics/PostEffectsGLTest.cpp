@@ -146,6 +146,13 @@ TEST_F(PostEffectsGLTest, GlowLightsItsCircleAndNothingBeyond) {
     EXPECT_LT(inside.b, 248);
     expect_near(read_pixel(960 + 61, 540), BACKGROUND, 0, "beyond the radius");
     expect_near(read_pixel(960, 540 - 61), BACKGROUND, 0, "beyond the radius");
+
+    // Moved away, it leaves nothing of itself where it was, and lights its new place alike.
+    const Object& lamp = *Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects().front();
+    lamp.get_component<Transform>()->set_position({40.0f, 20.0f, 0.0f});
+    frame();
+    expect_near(read_pixel(960, 540), BACKGROUND, 0, "where it was");
+    expect_near(read_pixel(960 + 480, 540 - 240), {238, 177, 248}, 2, "where it went");
 }
 
 // The 301st light, alone in the top right corner, is not drawn.
