@@ -1,7 +1,8 @@
 // What Dear ImGui sees of the window's input through ImGuiInput: a key or button pressed and released between two
-// frames is down for one frame; one held across frames is down until the frame after its release; the cursor is
-// known only inside the window or while it has the focus. And the console's command field, fed through it: a tap
-// of Return within one frame enters the line once, and so does a Return held past Dear ImGui's repeat delay.
+// frames is down for one frame; one held across frames is down until the frame after its release; what follows a
+// held-back release waits with it; the cursor is known only inside the window or while it has the focus. And the
+// console's command field, fed through it: a tap of Return within one frame enters the line once, and so does a
+// Return held past Dear ImGui's repeat delay.
 #include "Editor/Console/ConsoleWindow.h"
 #include "Editor/ImGuiInput.h"
 #include "ImGuiFrame.h"
@@ -57,6 +58,33 @@ TEST(ImGuiInputTest, KeysAndButtonsAreSeenForAtLeastOneFrame) {
             EXPECT_EQ(io.MouseDown[0], timeline.seen[i]) << "frame " << i;
         }
     }
+}
+
+// Ctrl+A tapped and a letter typed right after, all between two frames: the letter comes a frame later, when
+// Ctrl is up, so it is typed rather than taken as a shortcut (a text field drops characters while Ctrl is down).
+TEST(ImGuiInputTest, EventsAfterAHeldBackReleaseWaitWithIt) {
+    ImGuiFrame frame;
+    ImGuiInput input;
+    ImGuiIO& io = ImGui::GetIO();
+    input.on_key(GLFW_KEY_LEFT_CONTROL, GLFW_PRESS);
+    input.on_key(GLFW_KEY_A, GLFW_PRESS);
+    input.on_key(GLFW_KEY_A, GLFW_RELEASE);
+    input.on_key(GLFW_KEY_LEFT_CONTROL, GLFW_RELEASE);
+    input.on_key(GLFW_KEY_Q, GLFW_PRESS);
+    input.on_char('q');
+    input.on_key(GLFW_KEY_Q, GLFW_RELEASE);
+    next_frame(input, true);
+    EXPECT_TRUE(io.KeyCtrl);
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_A]);
+    EXPECT_EQ(io.InputQueueCharacters.Size, 0);
+    next_frame(input, true);
+    EXPECT_FALSE(io.KeyCtrl);
+    EXPECT_FALSE(io.KeysDown[GLFW_KEY_A]);
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_Q]);
+    ASSERT_EQ(io.InputQueueCharacters.Size, 1);
+    EXPECT_EQ(io.InputQueueCharacters[0], 'q');
+    next_frame(input, true);
+    EXPECT_FALSE(io.KeysDown[GLFW_KEY_Q]);
 }
 
 TEST(ImGuiInputTest, CursorModifiersScrollAndCharacters) {
