@@ -225,34 +225,29 @@ inline void send_input(const std::string& window, const std::string& commands) {
     run_command("xdotool windowfocus --sync " + window + " " + commands, output);
 }
 
-// `commands` sent, repeated until `line` shows in the log: keys sent before the focus moved are lost. False
-// when the line never showed.
+// `commands` sent once, then `line` waited for in the log; false when it did not show within `limit`. Input is
+// never sent again: a second Escape or grave accent would undo a first one that was only late.
 inline bool send_until(const std::string& window, const std::string& commands, const fs::path& log,
-                       const std::string& line, int attempts = 5) {
-    for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        send_input(window, commands);
-        if (wait_for_line(log, line, std::chrono::seconds(3))) {
-            return true;
-        }
+                       const std::string& line, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    if (window.empty()) {
+        return false;
     }
-    return false;
+    send_input(window, commands);
+    return wait_for_line(log, line, limit);
 }
 
-// `line` typed into the open console's command field and entered, again until `shows` is in the log: on a busy
-// machine a frame can miss the click into the field or a short press of Return. The field's text is selected
-// first, so what an earlier attempt left there is typed over. False when it never showed.
+// `line` typed into the open console's command field and entered, then `shows` waited for in the log. The
+// field is clicked and its text selected first, so the line replaces whatever it held; "type" takes every word
+// after it, so Return goes on its own. False when `shows` never showed.
 inline bool enter_console_line(const std::string& window, const std::string& line, const fs::path& log,
-                               const std::string& shows, int attempts = 4) {
-    for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        send_input(window, "mousemove 400 381 click 1 sleep 0.3 key ctrl+a");
-        // "type" takes every word after it, so it ends its call; Return is held so that a frame sees it down.
-        send_input(window, "type --delay 40 '" + line + "'");
-        send_input(window, "keydown Return sleep 0.4 keyup Return");
-        if (wait_for_line(log, shows, std::chrono::seconds(5))) {
-            return true;
-        }
+                               const std::string& shows) {
+    if (window.empty()) {
+        return false;
     }
-    return false;
+    send_input(window, "mousemove 400 381 click 1 sleep 0.3 key ctrl+a");
+    send_input(window, "type --delay 40 '" + line + "'");
+    send_input(window, "key Return");
+    return wait_for_line(log, shows, std::chrono::seconds(20));
 }
 
 // A working directory for the program: a copy of the game's data, which the program may write into, with the
@@ -335,20 +330,20 @@ inline size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// xdotool `commands` sent to the window (given the focus first) until `line` has shown once more in the log
-// than it had before, at most `attempts` times; false when it never did.
+// xdotool `commands` sent to the window once, then waited for `line` to show once more in the log than it had
+// before; false when it did not within 20 s.
 inline bool send_until_another(const std::string& window, const std::string& commands, const fs::path& log,
-                               const std::string& line, int attempts = 8) {
+                               const std::string& line) {
+    if (window.empty()) {
+        return false;
+    }
     const size_t before = count_of(read_file(log), line);
-    std::string output;
-    for (int attempt = 0; !window.empty() && attempt < attempts; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + commands, output);
-        for (int wait = 0; wait < 30; ++wait) {
-            if (count_of(read_file(log), line) > before) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    send_input(window, commands);
+    for (int wait = 0; wait < 200; ++wait) {
+        if (count_of(read_file(log), line) > before) {
+            return true;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
 }

@@ -28,7 +28,7 @@ TEST(ConsoleCommandsGLTest, TypedCommandsActOnTheRunningGame) {
 
     const bool menu = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(60));
     const std::string window = menu ? find_window(pid) : std::string();
-    const bool ready = menu && send_until(window, "mousemove 960 540 sleep 0.2 click 1", log, "Level \"Meadow\" was loaded", 10);
+    const bool ready = menu && send_until(window, "sleep 1 mousemove 960 540 sleep 0.2 click 1", log, "Level \"Meadow\" was loaded");
     const auto send = [&window](const std::string& commands) { send_input(window, commands); };
     // "type" takes every word after it, so it ends each call; Return is held so a frame sees it down.
     // Each line is typed into the command field until what it does shows in the log: on a busy machine a

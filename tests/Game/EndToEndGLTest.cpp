@@ -67,7 +67,7 @@ TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
     // level is playing.
     const bool menu = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(90));
     const std::string window = menu ? find_window(pid) : std::string();
-    const bool playing = menu && send_until(window, "mousemove 960 540 sleep 0.3 click 1", log, "E2EProbe start", 10);
+    const bool playing = menu && send_until(window, "sleep 1 mousemove 960 540 sleep 0.3 click 1", log, "E2EProbe start");
     const bool ran = playing && send_until(window, "keydown d sleep 0.6 keyup d", log, "E2EProbe ran right");
     const bool jumped = ran && send_until(window, "keydown w sleep 0.15 keyup w", log, "E2EProbe landed");
     const int status = wait_for_exit(pid, std::chrono::seconds(60));

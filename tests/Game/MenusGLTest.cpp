@@ -42,9 +42,9 @@ public:
         const int py = static_cast<int>(std::lround(m_width * 9.0f / 32.0f - scale * y));
         return "mousemove --window " + m_window + " " + std::to_string(px) + " " + std::to_string(py);
     }
-    // Sends `commands` until `line` has shown one more time than it had before, at most `attempts` times.
-    bool until(const std::string& commands, const std::string& line, int attempts = 8) {
-        return send_until_another(m_window, commands, m_log, line, attempts);
+    // Sends `commands` once and waits for `line` to show one more time than it had before.
+    bool until(const std::string& commands, const std::string& line) {
+        return send_until_another(m_window, commands, m_log, line);
     }
     bool click_until(float x, float y, const std::string& line) {
         return until(at(x, y) + " sleep 0.2 click 1", line);
@@ -184,7 +184,7 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     std::array<int, 3> knobGone{-1, -1, -1};
     const bool dragged = toWindowed && driver.until(driver.at(36, 3) + " sleep 0.2 mousedown 1 sleep 0.3 " + driver.at(28, 3) +
                                                         " sleep 0.2 " + driver.at(20, 3) + " sleep 0.3 mouseup 1",
-                                                    "VolumeProbe Music 0.50", 3);
+                                                    "VolumeProbe Music 0.50");
     if (dragged) {
         const Screenshot shot = screen_until(window, [](const Screenshot& shot) {
             return near(shot.at(1200, 504), KNOB_BLUE) && !near(shot.at(1392, 504), KNOB_BLUE);
@@ -229,7 +229,7 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     }
     gameOn = gameOn && wait_for_seconds(pausedAt + 3, 200);
     playedUntil = DiskOutput::seconds_written(raw);
-    const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"), 1);
+    const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"));
     const bool mainMenu = resumed && driver.click_until(0, -22, loaded("MainMenu"));
     if (mainMenu) {
         driver.click_until(0, -22, "Shutting down Engine");
