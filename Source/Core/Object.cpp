@@ -2,6 +2,7 @@
 
 #include "Core/CameraSeam.h"
 #include "Core/ComponentRegistry.h"
+#include "Core/HierarchyGeneration.h"
 #include "Core/ISpaceWorld.h"
 #include "Core/Log.h"
 #include "Core/ObjectMgr.h"
@@ -34,6 +35,7 @@ Object::Object(const Object& other)
 }
 
 Object::~Object() {
+    HierarchyGeneration::bump();
     clear_components();
     if (m_archetype) {
         m_archetype->remove_instance(this);
@@ -51,7 +53,7 @@ void Object::load(const rapidjson::Value& value) {
     }
     const auto nameMember = value.FindMember("Name");
     if (nameMember != value.MemberEnd() && nameMember->value.IsString()) {
-        m_name = nameMember->value.GetString();
+        set_name(nameMember->value.GetString());
     }
     for (const auto& member : value.GetObject()) {
         const std::string key = member.name.GetString();
@@ -198,6 +200,7 @@ void Object::set_space(Space* space, bool enable) {
         return;
     }
     m_space = space;
+    HierarchyGeneration::bump();
     if (space) {
         _for_each_component([enable](Component& component) { _start_component(component, enable); });
         link_components();
@@ -309,6 +312,11 @@ std::vector<Object*> Object::get_children() const {
         }
     }
     return children;
+}
+
+void Object::set_name(std::string name) {
+    m_name = std::move(name);
+    HierarchyGeneration::bump();
 }
 
 void Object::hold_child(std::shared_ptr<Object> child) {

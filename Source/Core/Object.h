@@ -97,7 +97,7 @@ public:
     const std::vector<std::shared_ptr<Object>>& get_held_children() const { return m_heldChildren; }
 
     const std::string& get_name() const { return m_name; }
-    void set_name(std::string name) { m_name = std::move(name); }
+    void set_name(std::string name);
 
     // Binds the Lua usertype "Object" (its binder is in the Lua binder list).
     static void register_types(glue::State& lua);

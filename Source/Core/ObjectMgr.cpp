@@ -1,5 +1,6 @@
 #include "Core/ObjectMgr.h"
 
+#include "Core/HierarchyGeneration.h"
 #include "Core/ISpaceWorld.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
@@ -18,11 +19,13 @@ ObjectMgr::~ObjectMgr() {
 void ObjectMgr::add_object(bool enable, std::shared_ptr<Object> object) {
     const auto at = std::upper_bound(m_objects.begin(), m_objects.end(), object, _is_before);
     Object& added = **m_objects.insert(at, object);
+    HierarchyGeneration::bump();
     added.set_space(m_space, enable);
 }
 
 void ObjectMgr::append_object(bool enable, std::shared_ptr<Object> object) {
     m_objects.push_back(object);
+    HierarchyGeneration::bump();
     object->set_space(m_space, enable);
 }
 
@@ -37,6 +40,7 @@ void ObjectMgr::remove_object(bool stopComponents, const std::shared_ptr<Object>
     object->m_space = nullptr;
     _drop_colliders(*object);
     std::erase(m_objects, object);
+    HierarchyGeneration::bump();
 }
 
 std::shared_ptr<Object> ObjectMgr::find_object(const Object* object) const {
@@ -69,6 +73,7 @@ void ObjectMgr::update() {
 void ObjectMgr::clear() {
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
+    HierarchyGeneration::bump();
     for (const std::shared_ptr<Object>& object : objects) {
         for (const auto& [id, component] : object->get_components()) {
             component->set_enabled(false);
@@ -86,6 +91,7 @@ void ObjectMgr::clear() {
 void ObjectMgr::release_all() {
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
+    HierarchyGeneration::bump();
     for (const std::shared_ptr<Object>& object : objects) {
         object->clear_components();
     }
@@ -109,6 +115,7 @@ void ObjectMgr::release_destroyed() {
             object->clear_components();
             object->m_space = nullptr;
         }
+        HierarchyGeneration::bump();
     }
 }
 
@@ -123,6 +130,7 @@ void ObjectMgr::destroy_object(Object& object) {
     }
     std::shared_ptr<Object> held = *it;
     m_objects.erase(it);
+    HierarchyGeneration::bump();
     _drop_colliders(object);
     object.m_releasePending = true;
     m_destroyed.push_back(std::move(held));
@@ -189,6 +197,7 @@ void ObjectMgr::_sort_objects() {
         sorted.push_back(std::move(m_objects[key.m_index]));
     }
     m_objects = std::move(sorted);
+    HierarchyGeneration::bump();
 }
 
 bool ObjectMgr::_is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
@@ -215,6 +224,7 @@ size_t ObjectMgr::_finish_update(const std::shared_ptr<Object>& object, size_t i
         return index + 1;
     }
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
+    HierarchyGeneration::bump();
     _drop_colliders(*object);
     // A move has already put the object into its new space; a destruction frees it at the safe point.
     if (object->m_space == m_space) {

@@ -1,6 +1,7 @@
 #include "Core/Transform.h"
 
 #include "Core/ComponentRegistry.h"
+#include "Core/HierarchyGeneration.h"
 #include "Core/JsonReader.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
@@ -69,6 +70,7 @@ Transform::Transform(const Transform& other)
       m_scale(other.get_world_scale()), m_rotation(other.get_world_rotation()) {}
 
 Transform::~Transform() {
+    HierarchyGeneration::bump();
     _unhook_from_parent();
 }
 
@@ -113,6 +115,7 @@ void Transform::save(rapidjson::Value& value, rapidjson::Document::AllocatorType
 }
 
 void Transform::shutdown() {
+    HierarchyGeneration::bump();
     // Saved children become roots that stay where they are in the world.
     const std::vector<Transform*> children = m_children;
     for (Transform* child : children) {
@@ -291,6 +294,7 @@ void Transform::_reparent(std::weak_ptr<Transform> parent, bool keepWorld, bool 
         }
     }
     m_parent = newParent;
+    HierarchyGeneration::bump();
     if (newParent) {
         (runtime ? newParent->m_runtimeChildren : newParent->m_children).push_back(this);
     }

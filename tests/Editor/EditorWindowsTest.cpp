@@ -14,6 +14,7 @@
 #include "Input/InputMgr.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -82,11 +83,52 @@ TEST_F(EditorWindowsTest, HierarchyFilterListsMatchingObjectsUnderTheirParents) 
         SCOPED_TRACE(c.search);
         std::vector<std::pair<std::string, int>> rows;
         for (const HierarchyRow& row : HierarchyWindow::list_rows(objects().get_objects(), c.search)) {
-            rows.emplace_back(row.m_object->get_name(), row.m_indent);
+            rows.emplace_back(row.m_object.lock()->get_name(), row.m_indent);
             EXPECT_EQ(row.m_topLevel, row.m_indent == 0);
         }
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// The window keeps its rows between frames: every change to the tree or the search text must show.
+TEST_F(EditorWindowsTest, HierarchyKeptRowsFollowEveryChange) {
+    HierarchyWindow window({0.0f, 0.0f}, {200.0f, 400.0f});
+    const auto a = add("A");
+    const auto b = add("B");
+    std::shared_ptr<Object> c;
+    using Rows = std::vector<std::pair<std::string, int>>;   // name, indent
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string search;
+        Rows rows;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, "", {{"A", 0}, {"B", 0}}},
+        {"an object added", [&] { c = add("C"); }, "", {{"A", 0}, {"B", 0}, {"C", 0}}},
+        {"renamed", [&] { b->set_name("Bee"); }, "", {{"A", 0}, {"Bee", 0}, {"C", 0}}},
+        {"reparented", [&] { c->set_parent(a.get(), true); }, "", {{"A", 0}, {"C", 1}, {"Bee", 0}}},
+        {"search typed", [] {}, "BE", {{"Bee", 0}}},
+        {"search cleared", [] {}, "", {{"A", 0}, {"C", 1}, {"Bee", 0}}},
+        {"a child taken out of the space", [&] { objects().remove_object(true, c); }, "", {{"A", 0}, {"Bee", 0}}},
+        {"destroyed", [&] { b->destroy(); }, "", {{"A", 0}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Rows rows;
+        for (const HierarchyRow& row : window.get_rows(objects().get_objects(), step.search)) {
+            rows.emplace_back(row.m_object.lock()->get_name(), row.m_indent);
+        }
+        EXPECT_EQ(rows, step.rows);
+    }
+
+    // An update that changes nothing in the tree keeps the rows as they were built (the first one frees
+    // the destroyed object, which does change it).
+    game().update(0.016f);
+    const HierarchyRow* const kept = window.get_rows(objects().get_objects(), "").data();
+    game().update(0.016f);
+    EXPECT_EQ(window.get_rows(objects().get_objects(), "").data(), kept);
 }
 
 TEST_F(EditorWindowsTest, HierarchyDoubleClickMovesTheCamera) {

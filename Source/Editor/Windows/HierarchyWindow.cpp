@@ -1,6 +1,7 @@
 #include "Editor/Windows/HierarchyWindow.h"
 
 #include "Core/EngineState.h"
+#include "Core/HierarchyGeneration.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
@@ -58,7 +59,7 @@ std::vector<HierarchyRow> HierarchyWindow::list_rows(const std::vector<std::shar
             _list_children(*object, lowered, 1, rows);
         } else if (!object->get_parent()) {
             // A matching object with a parent is listed under its parent instead.
-            rows.push_back({object.get(), 0, true});
+            rows.push_back({object, 0, true});
             _list_children(*object, lowered, 1, rows);
         }
     }
@@ -69,10 +70,22 @@ void HierarchyWindow::_list_children(const Object& object, const std::string& se
                                      std::vector<HierarchyRow>& rows) {
     for (Object* child : object.get_children()) {
         if (child->get_space() && matches(*child, search)) {
-            rows.push_back({child, indent, false});
+            rows.push_back({child->weak_from_this(), indent, false});
             _list_children(*child, search, indent + 1, rows);
         }
     }
+}
+
+const std::vector<HierarchyRow>& HierarchyWindow::get_rows(const std::vector<std::shared_ptr<Object>>& objects,
+                                                           const std::string& search) {
+    const std::uint64_t generation = HierarchyGeneration::get();
+    if (m_rowsObjects != &objects || m_rowsGeneration != generation || m_rowsSearch != search) {
+        m_rows = list_rows(objects, search);
+        m_rowsObjects = &objects;
+        m_rowsGeneration = generation;
+        m_rowsSearch = search;
+    }
+    return m_rows;
 }
 
 void HierarchyWindow::display_window() {
@@ -81,7 +94,8 @@ void HierarchyWindow::display_window() {
     if (ImGui::BeginChild("Hierarchy Search")) {
         count_down(LevelEditor::get_dt());
         const auto& objects = EngineState::get_instance().m_gameSpace.get_object_mgr()->get_objects();
-        const std::vector<HierarchyRow> rows = list_rows(objects, g_hierarchySearch);
+        // A drop or a delete below leaves these rows as they are until the next frame's get_rows.
+        const std::vector<HierarchyRow>& rows = get_rows(objects, g_hierarchySearch);
         // Rows are all one button high: only those in view are drawn, the others only take their place.
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(rows.size()));
@@ -101,7 +115,7 @@ void HierarchyWindow::display_window() {
 
 bool HierarchyWindow::_display_row(const HierarchyRow& row) {
     // Held for the row: a drop or a delete may change the object list.
-    const std::shared_ptr<Object> object = row.m_object->weak_from_this().lock();
+    const std::shared_ptr<Object> object = row.m_object.lock();
     if (!object) {
         return true;
     }

@@ -5,15 +5,17 @@
 
 #include "Editor/Windows/EditorWindow.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Object;
 
-// One listed object and how far it is indented (child rows have no context menu).
+// One listed object and how far it is indented (child rows have no context menu). Rows are kept between
+// frames, so they hold their objects weakly.
 struct HierarchyRow {
-    Object* m_object = nullptr;
+    std::weak_ptr<Object> m_object;
     int m_indent = 0;
     bool m_topLevel = false;
 };
@@ -27,6 +29,10 @@ public:
     // descendants under it (a non-matching object is not listed, but its matching children are).
     static std::vector<HierarchyRow> list_rows(const std::vector<std::shared_ptr<Object>>& objects,
                                                const std::string& search);
+    // The rows for this list and search text, built again only when the text or the object tree changed
+    // since the last call (see HierarchyGeneration); a frame then only clips and draws.
+    const std::vector<HierarchyRow>& get_rows(const std::vector<std::shared_ptr<Object>>& objects,
+                                              const std::string& search);
 
     // What a row does with the mouse; the window calls these from its widgets.
     // A click selects; a second one within 0.25 s of the first moves the camera onto the object.
@@ -42,6 +48,12 @@ private:
                                std::vector<HierarchyRow>& rows);
     // One row; false when it deleted its object (the rest of the list is not drawn this frame).
     static bool _display_row(const HierarchyRow& row);
+
+    std::vector<HierarchyRow> m_rows;
+    // What m_rows were built from.
+    const std::vector<std::shared_ptr<Object>>* m_rowsObjects = nullptr;
+    std::string m_rowsSearch;
+    std::uint64_t m_rowsGeneration = 0;
 };
 
 extern std::string g_hierarchySearch;   // the search field's text, kept across frames
