@@ -210,6 +210,10 @@ std::weak_ptr<Collider> Collider::get_weak() const {
 }
 
 void Collider::_add_collision(CollisionData record) {
+    if (m_onCollision.empty()) {
+        m_collisions.push_back(std::move(record));
+        return;
+    }
     m_collisions.push_back(record);
     // The listeners get their own copy: one of them may disable this collider and clear the list.
     m_onCollision.dispatch(record);

@@ -209,10 +209,9 @@ void CollisionWorld::_test_neighbours(Collider& a, int index) {
     a.m_processed = true;
     // A's reach now (responses earlier in this pass may have moved it), not where the tree placed it.
     const Candidate& self = m_candidates[static_cast<size_t>(index)];
-    m_tree.query(self.m_reach, index, m_neighbours);
     // Colliders take their turns in list order, so a lower index has had its turn and tested this pair. The
     // rest are tested in list order too, whatever the tree's shape: the order a pass over every pair gives.
-    std::erase_if(m_neighbours, [index](int other) { return other < index; });
+    m_tree.query_after(self.m_reach, index, m_neighbours);
     std::sort(m_neighbours.begin(), m_neighbours.end());
     for (const int other : m_neighbours) {
         // The flat copies first: most candidates end here without their collider being read. An object does

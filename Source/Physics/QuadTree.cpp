@@ -33,12 +33,22 @@ void QuadTree::insert(int item, const Aabb& box) {
 
 void QuadTree::query(const Aabb& box, int self, std::vector<int>& out) const {
     out.clear();
+    _start_query();
+    _query(0, box, self, -1, out);
+}
+
+void QuadTree::query_after(const Aabb& box, int self, std::vector<int>& out) const {
+    out.clear();
+    _start_query();
+    _query(0, box, self, self, out);
+}
+
+void QuadTree::_start_query() const {
     m_seen.resize(m_boxes.size(), 0);
     if (++m_query == 0) {
         std::fill(m_seen.begin(), m_seen.end(), 0u);
         m_query = 1;
     }
-    _query(0, box, self, out);
 }
 
 void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
@@ -96,11 +106,16 @@ bool QuadTree::_keeps(int index, const Aabb& box) const {
     return (size.x > (node.m_right - node.m_left) * 0.5f) | (size.y > (node.m_top - node.m_bottom) * 0.5f);
 }
 
+bool QuadTree::_reaches(const Node& node, const Aabb& box) {
+    return (box.m_max.x >= node.m_left) & (box.m_min.x <= node.m_right) & (box.m_min.y <= node.m_top) &
+           (box.m_max.y >= node.m_bottom);
+}
+
 int QuadTree::_quadrant(int index, const Aabb& box) const {
     // Without branches: on scattered boxes every test below would be a coin toss for the branch predictor.
     const Node& node = m_nodes[static_cast<size_t>(index)];
     const float l = box.m_min.x, r = box.m_max.x, b = box.m_min.y, t = box.m_max.y;
-    const bool overlaps = (r >= node.m_left) & (l <= node.m_right) & (b <= node.m_top) & (t >= node.m_bottom);
+    const bool overlaps = _reaches(node, box);
     const bool inTop = (b >= node.m_centre.y) & (t <= node.m_top);
     const bool inBottom = (t <= node.m_centre.y) & (b >= node.m_bottom);
     const bool inLeft = (r <= node.m_centre.x) & (l >= node.m_left);
@@ -187,30 +202,37 @@ void QuadTree::_subdivide(int index) {
     m_moving.resize(base);
 }
 
-void QuadTree::_query(int index, const Aabb& box, int self, std::vector<int>& out) const {
+void QuadTree::_query(int index, const Aabb& box, int self, int floor, std::vector<int>& out) const {
+    const Node& node = m_nodes[static_cast<size_t>(index)];
+    if (node.m_firstChild < 0) {
+        // A leaf only needs to be reached: which of its quarters the box lies in does not matter.
+        if (_reaches(node, box)) {
+            _report(m_kept[static_cast<size_t>(index)], self, floor, out);
+            _report(m_items[static_cast<size_t>(index)], self, floor, out);
+        }
+        return;
+    }
     const int quadrant = _quadrant(index, box);
     if (quadrant == OUTSIDE) {
         return;
     }
-    _report(m_kept[static_cast<size_t>(index)], self, out);
-    const Node& node = m_nodes[static_cast<size_t>(index)];
-    if (node.m_firstChild >= 0) {
-        if (quadrant == STRADDLES) {
-            for (int child = 0; child < 4; ++child) {
-                _query(node.m_firstChild + child, box, self, out);
-            }
-        } else {
-            _query(node.m_firstChild + quadrant, box, self, out);
+    _report(m_kept[static_cast<size_t>(index)], self, floor, out);
+    if (quadrant == STRADDLES) {
+        for (int child = 0; child < 4; ++child) {
+            _query(node.m_firstChild + child, box, self, floor, out);
         }
-        return;
+    } else {
+        _query(node.m_firstChild + quadrant, box, self, floor, out);
     }
-    _report(m_items[static_cast<size_t>(index)], self, out);
 }
 
-void QuadTree::_report(const std::vector<int>& items, int self, std::vector<int>& out) const {
+void QuadTree::_report(const std::vector<int>& items, int self, int floor, std::vector<int>& out) const {
     for (const int item : items) {
+        if (item <= floor || item == self) {
+            continue;
+        }
         unsigned& seen = m_seen[static_cast<size_t>(item)];
-        if (item != self && seen != m_query) {
+        if (seen != m_query) {
             seen = m_query;
             out.push_back(item);
         }

@@ -28,6 +28,8 @@ public:
     // Replaces `out` with the items, other than `self`, of every leaf `box` reaches and the boxes kept in the
     // nodes above them: each once, in the order of the descent.
     void query(const Aabb& box, int self, std::vector<int>& out) const;
+    // As query, keeping only the items above `self`: a pass in item order has tested the others already.
+    void query_after(const Aabb& box, int self, std::vector<int>& out) const;
     // Appends every item of the leaf holding `point` and every box kept on the way down to it (left and top
     // children win on the centre lines); nothing when the point is outside the root.
     void query_point(glm::vec2 point, std::vector<int>& out) const;
@@ -50,11 +52,14 @@ private:
 
     void _shape(size_t node, glm::vec2 centre, glm::vec2 halfSize, int depth);
     int _quadrant(int node, const Aabb& box) const;
+    static bool _reaches(const Node& node, const Aabb& box);   // touches it, edges included
     bool _keeps(int node, const Aabb& box) const;   // too big to hand down
-    void _report(const std::vector<int>& items, int self, std::vector<int>& out) const;
+    void _start_query() const;
+    // Reports an item once per query, unless it is `self` or not above `floor`.
+    void _report(const std::vector<int>& items, int self, int floor, std::vector<int>& out) const;
     void _insert(int node, int item);
     void _subdivide(int node);
-    void _query(int node, const Aabb& box, int self, std::vector<int>& out) const;
+    void _query(int node, const Aabb& box, int self, int floor, std::vector<int>& out) const;
 
     int m_capacity;
     std::vector<Node> m_nodes;    // m_nodes[0] is the root; only the first m_used are in the tree

@@ -133,6 +133,11 @@ TEST(QuadTree, QueriesFindEveryOverlappingBox) {
                         << "box " << i << " misses " << j << " in fill " << fill;
                 }
             }
+            // The pass's query: the same items, only those above the querying one.
+            std::erase_if(sorted, [i](int item) { return item <= static_cast<int>(i); });
+            tree.query_after(boxes[i], static_cast<int>(i), found);
+            std::sort(found.begin(), found.end());
+            ASSERT_EQ(found, sorted) << "after " << i << " in fill " << fill;
         }
     }
 }
