@@ -249,7 +249,8 @@ void Engine::update() {
     logger.update();
     // 5. A slice of the texture preload.
     textures.preload_step(m_gameSpace, m_hudSpace);
-    // 6. The spaces.
+    // 6. The spaces. The pause key is read first: a key-binding button waiting for it takes it in there.
+    const bool pauseWanted = HotKeys::wants_pause(input, m_pauseSpace);
     _update_spaces();
     // 7. Audio.
     AudioMgr::get_instance().update();
@@ -257,8 +258,8 @@ void Engine::update() {
     if (HotKeys::wants_fullscreen_toggle(input)) {
         window.set_fullscreen(!window.is_fullscreen(), true);
     }
-    // 9. Escape: the pause menu, except while the editor is shown and no level runs in it.
-    if (HotKeys::wants_escape(input) && !(editor.is_active() && !g_levelRunning)) {
+    // 9. Escape or the pause key: the pause menu, except while the editor is shown and no level runs in it.
+    if ((HotKeys::wants_escape(input) || pauseWanted) && !(editor.is_active() && !g_levelRunning)) {
         HotKeys::escape(m_gameSpace, m_hudSpace, m_pauseSpace);
     }
     // 10. Key and button states advance; the frame's input events go to the scripts.

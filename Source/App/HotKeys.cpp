@@ -2,11 +2,16 @@
 
 #include "Audio/AudioMgr.h"
 #include "Core/LevelMgr.h"
+#include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Space.h"
 #include "Input/InputMgr.h"
+#include "Input/Keybinds.h"
+#include "Menus/KeybindsComp.h"
 
 #include <GLFW/glfw3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +50,18 @@ bool HotKeys::wants_fullscreen_toggle(const InputMgr& input) {
 
 bool HotKeys::wants_escape(const InputMgr& input) {
     return input.key_pressed(GLFW_KEY_ESCAPE);
+}
+
+bool HotKeys::wants_pause(const InputMgr& input, const Space& pause) {
+    const int key = Keybinds::get_key("pause");
+    if (key < 0 || !input.key_pressed(key)) {
+        return false;
+    }
+    const ObjectMgr::ObjectList& objects = pause.get_object_mgr()->get_objects();
+    return std::none_of(objects.begin(), objects.end(), [](const std::shared_ptr<Object>& object) {
+        const KeybindsComp* rebinder = object->get_component<KeybindsComp>();
+        return rebinder && rebinder->is_waiting();
+    });
 }
 
 EscapeEffect HotKeys::decide_escape(bool playerPresent, const std::string& pauseLevel) {

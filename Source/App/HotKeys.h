@@ -1,5 +1,6 @@
 // HotKeys: the engine's own keys, read once per frame just before the key states advance. Alt+Enter or F11
-// toggles fullscreen; Escape opens, closes or steps back through the pause menu. Static members only: the
+// toggles fullscreen; Escape, or the key of the "pause" action, opens, closes or steps back through the pause
+// menu. Static members only: the
 // decisions are pure functions of the input and the spaces, so they can be checked without a window.
 #pragma once
 
@@ -25,6 +26,9 @@ public:
     // a text field holds the keyboard (the input manager answers false then).
     static bool wants_fullscreen_toggle(const InputMgr& input);
     static bool wants_escape(const InputMgr& input);
+    // The key bound to "pause" pressed, unless a key-binding button of the pause space waits for its new key
+    // (the press is that button's). Asked before the spaces update: a button that takes the key stops waiting.
+    static bool wants_pause(const InputMgr& input, const Space& pause);
 
     // The pause menu's answer to Escape, from whether the game space holds an object named "Player" and from
     // the pause space's current level.

@@ -142,11 +142,14 @@ int Keybinds::get_key(const std::string& action) {
 
 std::string Keybinds::get_key_name(const std::string& action) {
     const int key = g_keybindings.try_emplace(to_lower(action), 0).first->second;
+    // Named as the keys' caps read.
     switch (key) {
-    case GLFW_KEY_RIGHT: return "RA";
-    case GLFW_KEY_LEFT: return "LA";
-    case GLFW_KEY_DOWN: return "DA";
-    case GLFW_KEY_UP: return "UA";
+    case GLFW_KEY_RIGHT: return "Right";
+    case GLFW_KEY_LEFT: return "Left";
+    case GLFW_KEY_DOWN: return "Down";
+    case GLFW_KEY_UP: return "Up";
+    case GLFW_KEY_SPACE: return "Space";
+    case GLFW_KEY_ENTER: return "Enter";
     default: break;
     }
     if (key < 0 || key > 254 || !std::isalpha(key)) {

@@ -1,9 +1,6 @@
 #include "Menus/Button.h"
 
 #include "Core/ComponentRegistry.h"
-#include "Menus/MenuNavigation.h"
-#include "Core/ObjectMgr.h"
-#include "Core/Space.h"
 #include "Input/InputMgr.h"
 #include "Menus/WidgetJson.h"
 #include "Menus/WidgetSupport.h"
@@ -16,14 +13,14 @@ const bool s_registered = register_component<Button>("Button");
 
 ButtonInput ButtonInput::from_input_mgr() {
     const InputMgr& input = InputMgr::get_instance();
-    return {input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT), input.mouse_released(GLFW_MOUSE_BUTTON_LEFT),
-            input.key_pressed(GLFW_KEY_ENTER),           input.key_released(GLFW_KEY_ENTER),
-            input.key_pressed(GLFW_KEY_SPACE),           input.key_released(GLFW_KEY_SPACE)};
+    return {input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT), input.mouse_down(GLFW_MOUSE_BUTTON_LEFT),
+            input.mouse_released(GLFW_MOUSE_BUTTON_LEFT), enter_pressed_alone(input),
+            input.key_released(GLFW_KEY_ENTER),          input.key_pressed(GLFW_KEY_SPACE),
+            input.key_released(GLFW_KEY_SPACE)};
 }
 
 Button::Button(const Button& other)
-    : DependentComponent<Button, Transform, Sprite, Behavior>(other), m_buttonId(other.m_buttonId),
-      m_nextButtonId(other.m_nextButtonId), m_previousButtonId(other.m_previousButtonId),
+    : DependentComponent<Button, Transform, Sprite, Behavior>(other), m_focus(other.m_focus),
       m_functionName(other.m_functionName), m_normalTexture(other.m_normalTexture),
       m_hoveredTexture(other.m_hoveredTexture), m_clickedTexture(other.m_clickedTexture) {}
 
@@ -36,9 +33,7 @@ void Button::load(const rapidjson::Value& value) {
     json.read("Normal Texture", m_normalTexture);
     json.read("Hovered Texture", m_hoveredTexture);
     json.read("Clicked Texture", m_clickedTexture);
-    json.read("Button ID", m_buttonId);
-    json.read("Next Button ID", m_nextButtonId);
-    json.read("Previous Button ID", m_previousButtonId);
+    m_focus.load(json);
 }
 
 void Button::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
@@ -47,9 +42,7 @@ void Button::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& a
     value.AddMember("Normal Texture", rapidjson::Value(m_normalTexture.c_str(), allocator), allocator);
     value.AddMember("Hovered Texture", rapidjson::Value(m_hoveredTexture.c_str(), allocator), allocator);
     value.AddMember("Clicked Texture", rapidjson::Value(m_clickedTexture.c_str(), allocator), allocator);
-    value.AddMember("Button ID", m_buttonId, allocator);
-    value.AddMember("Next Button ID", m_nextButtonId, allocator);
-    value.AddMember("Previous Button ID", m_previousButtonId, allocator);
+    m_focus.save(value, allocator);
 }
 
 void Button::link() {
@@ -58,28 +51,20 @@ void Button::link() {
     m_behavior = weak_component_of<Behavior>(get_owner());
 }
 
-void Button::on_enable() {
-    if (m_hoverObjectName.empty() && get_owner()) {
-        m_hoverObjectName = get_owner()->get_name() + "_HoverObj";
-    }
-    Space* space = get_owner() ? get_owner()->get_space() : nullptr;
-    const std::shared_ptr<Object> hover = space ? space->get_object_mgr()->find_by_name(m_hoverObjectName) : nullptr;
-    m_hoverSprite = weak_component_of<Sprite>(hover.get());
-    show_component(m_hoverSprite.lock().get(), false);
-}
+void Button::on_enable() { m_focus.find_marker(get_owner()); }
 
-void Button::on_disable() { m_hoverSprite.reset(); }
+void Button::on_disable() { m_focus.drop_marker(); }
 
 bool Button::is_mouse_over() const {
     const std::shared_ptr<Transform> transform = m_transform.lock();
     return transform && ::is_mouse_over(*transform);
 }
 
-ButtonReaction Button::choose_reaction(bool hovered, bool selected, bool keyboardMode, const ButtonInput& input) {
+ButtonReaction Button::choose_reaction(bool hovered, bool selected, bool inOrder, const ButtonInput& input) {
     if (hovered && input.mousePressed) {
         return ButtonReaction::CLICK;
     }
-    if (!hovered && !(keyboardMode && selected)) {
+    if (!(inOrder ? selected : hovered)) {
         return ButtonReaction::LEAVE;
     }
     if (selected && (input.enterPressed || input.spacePressed)) {
@@ -88,16 +73,18 @@ ButtonReaction Button::choose_reaction(bool hovered, bool selected, bool keyboar
     if ((hovered && input.mouseReleased) || (selected && (input.enterReleased || input.spaceReleased))) {
         return ButtonReaction::RELEASE;
     }
+    if (!hovered && (input.mouseHeld || input.mouseReleased)) {
+        return ButtonReaction::CANCEL;
+    }
     return ButtonReaction::HOVER;
 }
 
 void Button::update() {
-    // Selection is decided before anything moves it, so a button selected this update acts from the next.
-    const bool selected = g_selectedButtonId == m_buttonId && !g_buttonNavigationHandled;
-    _react(choose_reaction(is_mouse_over(), selected, g_buttonKeyboardMode, ButtonInput::from_input_mgr()));
-    if (selected) {
-        _navigate();
-    }
+    const bool hovered = is_mouse_over();
+    const ButtonInput input = ButtonInput::from_input_mgr();
+    // Selection is decided before the keys move it, so a button selected this update acts from the next.
+    const bool selected = m_focus.update(hovered, input.mousePressed);
+    _react(choose_reaction(hovered, selected, m_focus.in_order(), input));
 }
 
 void Button::_react(ButtonReaction reaction) {
@@ -111,7 +98,7 @@ void Button::_react(ButtonReaction reaction) {
     case ButtonReaction::RELEASE:
         if (m_state == CLICKED) {
             _show_texture(m_hoveredTexture);
-            _show_hover(true);
+            m_focus.show_marker(true);
             m_state = HOVERED;
             const std::shared_ptr<Behavior> behavior = m_behavior.lock();
             if (behavior && !m_functionName.empty()) {
@@ -122,36 +109,23 @@ void Button::_react(ButtonReaction reaction) {
     case ButtonReaction::HOVER:
         if (m_state == NORMAL) {
             _show_texture(m_hoveredTexture);
-            _show_hover(true);
+            m_focus.show_marker(true);
             m_state = HOVERED;
         }
         break;
     case ButtonReaction::LEAVE:
         if (m_state != NORMAL) {
             _show_texture(m_normalTexture);
-            _show_hover(false);
+            m_focus.show_marker(false);
             m_state = NORMAL;
         }
         break;
-    }
-}
-
-void Button::_navigate() {
-    const InputMgr& input = InputMgr::get_instance();
-    g_buttonNavigationHandled = true;
-    if (input.key_pressed(GLFW_KEY_UP)) {
-        g_buttonKeyboardMode = true;
-        g_selectedButtonId = m_previousButtonId;
-    }
-    if (input.key_pressed(GLFW_KEY_DOWN)) {
-        g_buttonKeyboardMode = true;
-        g_selectedButtonId = m_nextButtonId;
-    }
-    // Moving the mouse ends keyboard mode, even in the update an arrow key was pressed.
-    const glm::vec2 cursor = input.get_mouse_pos();
-    if (cursor != g_lastMousePosition) {
-        g_buttonKeyboardMode = false;
-        g_lastMousePosition = cursor;
+    case ButtonReaction::CANCEL:
+        if (m_state == CLICKED) {
+            _show_texture(m_hoveredTexture);
+            m_state = HOVERED;
+        }
+        break;
     }
 }
 
@@ -160,8 +134,6 @@ void Button::_show_texture(const std::string& name) const {
         sprite->set_texture(name);
     }
 }
-
-void Button::_show_hover(bool shown) const { show_component(m_hoverSprite.lock().get(), shown); }
 
 void Button::set_textures(const std::string& normal, const std::string& hovered, const std::string& clicked) {
     m_normalTexture = normal;

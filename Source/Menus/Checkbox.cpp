@@ -21,6 +21,7 @@ void Checkbox::load(const rapidjson::Value& value) {
     json.read("Checked", m_checked);
     json.read("Checked Texture", m_checkedTexture);
     json.read("Unchecked Texture", m_uncheckedTexture);
+    m_focus.load(json);
 }
 
 void Checkbox::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
@@ -28,6 +29,9 @@ void Checkbox::save(rapidjson::Value& value, rapidjson::Document::AllocatorType&
     value.AddMember("Checked", m_checked, allocator);
     value.AddMember("Checked Texture", rapidjson::Value(m_checkedTexture.c_str(), allocator), allocator);
     value.AddMember("Unchecked Texture", rapidjson::Value(m_uncheckedTexture.c_str(), allocator), allocator);
+    if (m_focus.in_order()) {
+        m_focus.save(value, allocator);
+    }
 }
 
 void Checkbox::link() {
@@ -35,6 +39,10 @@ void Checkbox::link() {
     m_sprite = weak_component_of<Sprite>(get_owner());
     m_behavior = weak_component_of<Behavior>(get_owner());
 }
+
+void Checkbox::on_enable() { m_focus.find_marker(get_owner()); }
+
+void Checkbox::on_disable() { m_focus.drop_marker(); }
 
 bool Checkbox::is_mouse_over() const {
     const std::shared_ptr<Transform> transform = m_transform.lock();
@@ -45,7 +53,12 @@ void Checkbox::update() {
     Window& window = Window::get_instance();
     // The window is the truth: fullscreen may have been toggled elsewhere, or the file saved a stale state.
     m_checked = window.is_fullscreen();
-    if (is_mouse_over() && InputMgr::get_instance().mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
+    const bool hovered = is_mouse_over();
+    const bool pressed = InputMgr::get_instance().mouse_pressed(GLFW_MOUSE_BUTTON_LEFT);
+    const bool selected = m_focus.update(hovered, pressed);
+    m_focus.show_marker(selected);
+    const WidgetKeys keys = selected ? WidgetKeys::from_input_mgr() : WidgetKeys{};
+    if ((hovered && pressed) || keys.left || keys.right || keys.press) {
         m_checked = !m_checked;
         window.set_fullscreen(m_checked, true);
     }

@@ -1,10 +1,13 @@
 // Checkbox: the menu check box that switches fullscreen. Its checked state mirrors the window every update; a
-// click toggles fullscreen, and the sprite shows the checked or the unchecked texture. Owned by its Object.
+// click toggles fullscreen, and so do Left, Right, Enter and Space while it holds the menus' selection (its IDs
+// in the file put it in the keyboard's order); the sprite shows the checked or the unchecked texture. Owned by
+// its Object.
 #pragma once
 
 #include "Core/ComponentTemplates.h"
 #include "Core/Transform.h"
 #include "Graphics/Sprite.h"
+#include "Menus/MenuFocus.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +21,8 @@ public:
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void link() override;
+    void on_enable() override;
+    void on_disable() override;
     void update() override;
     // The editor's panel: the texture names, edited in place.
     friend void display_properties_menu(Checkbox& checkbox);
@@ -25,6 +30,7 @@ public:
     bool is_mouse_over() const;
     bool is_checked() const { return m_checked; }
     void set_textures(const std::string& checked, const std::string& unchecked);
+    MenuFocus& get_focus() { return m_focus; }
 
 private:
     bool m_checked = false;   // what a save writes; the next update takes the window's state again
@@ -33,4 +39,5 @@ private:
     std::weak_ptr<Transform> m_transform;
     std::weak_ptr<Sprite> m_sprite;
     std::weak_ptr<Behavior> m_behavior;   // cached, not otherwise used
+    MenuFocus m_focus{-1};                // out of the keyboard's order unless the file gives IDs
 };

@@ -5,8 +5,10 @@
 #include "Core/Space.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
-#include "Menus/Button.h"
 #include "Input/InputMgr.h"
+#include "Menus/Button.h"
+#include "Menus/MenuNavigation.h"
+#include "Menus/WidgetJson.h"
 #include "Menus/WidgetSupport.h"
 
 #include <GLFW/glfw3.h>
@@ -31,7 +33,22 @@ bool option_hovered(const std::weak_ptr<Object>& option) {
 DropDownBox::DropDownBox(const DropDownBox& other)
     : DependentComponent<DropDownBox, Transform, Sprite, Behavior>(other), m_hidePending(other.m_hidePending),
       m_open(other.m_open), m_transform(other.m_transform), m_sprite(other.m_sprite),
-      m_behavior(other.m_behavior), m_option1Name(other.m_option1Name), m_option2Name(other.m_option2Name) {}
+      m_behavior(other.m_behavior), m_option1Name(other.m_option1Name), m_option2Name(other.m_option2Name),
+      m_focus(other.m_focus) {}
+
+void DropDownBox::load(const rapidjson::Value& value) {
+    const WidgetJson json(value, *this);
+    if (json.is_object()) {
+        m_focus.load(json);
+    }
+}
+
+void DropDownBox::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
+    value.SetObject();
+    if (m_focus.in_order()) {
+        m_focus.save(value, allocator);
+    }
+}
 
 void DropDownBox::link() {
     m_transform = weak_component_of<Transform>(get_owner());
@@ -49,6 +66,7 @@ void DropDownBox::on_enable() {
     Object* option2 = _find(m_option2Name);
     m_option1 = option1 ? option1->weak_from_this() : std::weak_ptr<Object>();
     m_option2 = option2 ? option2->weak_from_this() : std::weak_ptr<Object>();
+    m_focus.find_marker(get_owner());
     _show_list(false);
     m_hidePending = true;
     if (Window::get_instance().get_width() == 1280) {
@@ -58,6 +76,8 @@ void DropDownBox::on_enable() {
     }
 }
 
+void DropDownBox::on_disable() { m_focus.drop_marker(); }
+
 bool DropDownBox::is_mouse_over() const {
     const std::shared_ptr<Transform> transform = m_transform.lock();
     return transform && ::is_mouse_over(*transform);
@@ -65,6 +85,11 @@ bool DropDownBox::is_mouse_over() const {
 
 void DropDownBox::update() {
     const bool pressed = InputMgr::get_instance().mouse_pressed(GLFW_MOUSE_BUTTON_LEFT);
+    const bool selected = m_focus.update(is_mouse_over(), pressed);
+    m_focus.show_marker(selected);
+    if (selected) {
+        _answer_keys();
+    }
     if (m_open) {
         if (!pressed) {
             return;
@@ -85,6 +110,25 @@ void DropDownBox::update() {
         m_hidePending = false;
     }
     if (pressed && is_mouse_over()) {
+        m_open = true;
+        _show_list(true);
+    }
+}
+
+void DropDownBox::_answer_keys() {
+    const WidgetKeys keys = WidgetKeys::from_input_mgr();
+    if (keys.left && m_choice != 1) {
+        _choose(1, {1920, 1080}, TEXTURE_1080);
+    }
+    if (keys.right && m_choice != 2) {
+        _choose(2, {1280, 720}, TEXTURE_720);
+    }
+    // The list goes with the selection: Up or Down leave it closed behind them.
+    const bool leaving = g_selectedButtonId != m_focus.get_id();
+    if (m_open && (keys.press || leaving)) {
+        m_open = false;
+        m_hidePending = true;
+    } else if (!m_open && keys.press && !leaving) {
         m_open = true;
         _show_list(true);
     }

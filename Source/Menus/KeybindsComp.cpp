@@ -7,6 +7,7 @@
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
 #include "Menus/WidgetJson.h"
+#include "Menus/WidgetSupport.h"
 
 #include <GLFW/glfw3.h>
 
@@ -18,6 +19,11 @@ namespace {
 const bool s_registered = register_component<KeybindsComp>("KeybindsComp");
 
 bool is_arrow(int key) { return key >= GLFW_KEY_RIGHT && key <= GLFW_KEY_UP; }
+
+// Alt is half of the fullscreen hot key: pressed on its own it neither binds nor ends the wait.
+bool counts(const TrackedInput& key) {
+    return key.state == PRESSED && key.code != GLFW_KEY_LEFT_ALT && key.code != GLFW_KEY_RIGHT_ALT;
+}
 
 } // namespace
 
@@ -41,10 +47,9 @@ void KeybindsComp::save(rapidjson::Value& value, rapidjson::Document::AllocatorT
 }
 
 std::string KeybindsComp::label() const {
-    // The name first: it enters an unbound action with code 0.
+    // A letter's name is the layout's lower-case character; the others ("Up", "Space") read as they stand.
     std::string name = Keybinds::get_key_name(m_binding);
-    const int code = Keybinds::get_key(m_binding);
-    if (name.size() == 1 && !is_arrow(code)) {
+    if (name.size() == 1) {
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     }
     return m_displayName + name;
@@ -52,7 +57,7 @@ std::string KeybindsComp::label() const {
 
 int KeybindsComp::key_to_bind(const std::vector<TrackedInput>& keys) {
     for (const TrackedInput& key : keys) {
-        if (key.state != PRESSED) {
+        if (!counts(key)) {
             continue;
         }
         // That entry's own code: the last key event of the frame may be another key's release or repeat.
@@ -70,12 +75,15 @@ void KeybindsComp::update() {
     }
     _show(m_displayName);
     const InputMgr& input = InputMgr::get_instance();
+    // The fullscreen hot key is the engine's alone: the wait goes on through it.
+    if (fullscreen_key_pressed(input)) {
+        return;
+    }
     if (input.key_pressed(GLFW_KEY_ESCAPE)) {
         m_waiting = false;
     }
     const std::vector<TrackedInput>& keys = input.get_keys();
-    const bool anyPressed = std::any_of(keys.begin(), keys.end(), [](const TrackedInput& k) { return k.state == PRESSED; });
-    if (!anyPressed || input.is_disabled()) {
+    if (std::none_of(keys.begin(), keys.end(), counts) || input.is_disabled()) {
         return;
     }
     if (const int key = key_to_bind(keys); key >= 0) {

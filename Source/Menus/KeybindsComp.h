@@ -1,7 +1,8 @@
 // KeybindsComp: turns a menu button into the rebinding button of one named action. Every update it writes its
 // display name and the action's key into the SpriteText of its first child; after "changeBinding" it binds the
-// next key pressed (a letter or an arrow; Escape, or any other key, ends the wait without a change). Owned by
-// its Object; the table it changes is Keybinds', saved only when a script asks.
+// next key pressed (a letter or an arrow; Escape, or any other key, ends the wait without a change; Alt+Enter
+// and F11 toggle fullscreen and leave it waiting). Owned by its Object; the table it changes is Keybinds',
+// saved only when a script asks.
 #pragma once
 
 #include "Core/ComponentTemplates.h"
@@ -35,8 +36,8 @@ public:
 
     // The caption: the display name and the action's key name, a one-letter name upper-cased.
     std::string label() const;
-    // The key a wait binds from the frame's key list: the first PRESSED entry's code when it is a letter or an
-    // arrow; -1 for none (no key pressed, or another key, which also ends the wait).
+    // The key a wait binds from the frame's key list: the first PRESSED entry's code, Alt left aside, when it
+    // is a letter or an arrow; -1 for none (no key pressed, or another key, which also ends the wait).
     static int key_to_bind(const std::vector<TrackedInput>& keys);
     static KeybindsComp* cast_from_component(Component* component);
     // Binds the Lua usertype "KeybindsComp" (its binder is in the Lua binder list).

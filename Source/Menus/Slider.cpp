@@ -52,7 +52,8 @@ Slider::Slider(const Slider& other)
       m_knob(other.m_knob), m_value(other.m_value), m_dragging(other.m_dragging),
       m_knobScale(other.m_knobScale), m_functionName(other.m_functionName), m_initName(other.m_initName),
       m_updateName(other.m_updateName), m_leftTextureName(other.m_leftTextureName),
-      m_rightTextureName(other.m_rightTextureName), m_knobTextureName(other.m_knobTextureName) {
+      m_rightTextureName(other.m_rightTextureName), m_knobTextureName(other.m_knobTextureName),
+      m_focus(other.m_focus) {
     _refresh_texture_pointers();
 }
 
@@ -79,6 +80,7 @@ void Slider::load(const rapidjson::Value& value) {
     json.read("Right Texture Name", m_rightTextureName);
     json.read("Knob Texture Name", m_knobTextureName);
     json.read("Knob Scale", m_knobScale);
+    m_focus.load(json);
     if (left != m_leftTextureName || right != m_rightTextureName || knob != m_knobTextureName) {
         _refresh_texture_pointers();
     }
@@ -93,6 +95,9 @@ void Slider::save(rapidjson::Value& value, rapidjson::Document::AllocatorType& a
     value.AddMember("Left Texture Name", rapidjson::Value(m_leftTextureName.c_str(), allocator), allocator);
     value.AddMember("Right Texture Name", rapidjson::Value(m_rightTextureName.c_str(), allocator), allocator);
     value.AddMember("Knob Texture Name", rapidjson::Value(m_knobTextureName.c_str(), allocator), allocator);
+    if (m_focus.in_order()) {
+        m_focus.save(value, allocator);
+    }
 }
 
 void Slider::set_function_name(const std::string& name) {
@@ -120,6 +125,10 @@ void Slider::link() {
         _call_init(*behavior);
     }
 }
+
+void Slider::on_enable() { m_focus.find_marker(get_owner()); }
+
+void Slider::on_disable() { m_focus.drop_marker(); }
 
 void Slider::_place_knob(glm::vec2 ownerScale, float depth) {
     // Set only on a change: a set marks the knob's matrix for recomputing. The knob's parent is the owner,
@@ -150,16 +159,24 @@ std::optional<float> Slider::drag_value(float cursorX, float centreX, float widt
 
 void Slider::update() {
     const InputMgr& input = InputMgr::get_instance();
+    const bool hovered = is_mouse_over();
+    const bool pressed = input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT);
+    const bool selected = m_focus.update(hovered, pressed);
+    m_focus.show_marker(selected);
     // 1. A press over the slider or its knob starts a drag; the release ends it even with dragging disabled.
-    if (m_dragEnabled && input.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT) && is_mouse_over()) {
+    if (m_dragEnabled && pressed && hovered) {
         m_dragging = true;
     } else if (input.mouse_released(GLFW_MOUSE_BUTTON_LEFT)) {
         m_dragging = false;
     }
-    // 2. The script's value replaces ours.
+    // 2. The script's value replaces ours; then the keys of a selected slider step it, as a drag would.
     const std::shared_ptr<Behavior> behavior = m_behavior.lock();
     if (behavior) {
         _call_init(*behavior);
+    }
+    const WidgetKeys keys = selected ? WidgetKeys::from_input_mgr() : WidgetKeys{};
+    if (_step(keys.left, keys.right) && behavior) {
+        _call_lua(*behavior, m_updateName, m_value);
     }
     // 3. A drag follows the cursor's x and tells the script. No script runs while the Transform is read.
     if (m_transform.expired()) {
@@ -181,6 +198,17 @@ void Slider::update() {
     }
     // 4. The knob sits at the value, in front of the bar.
     _place_knob(scale, 0.1f);
+}
+
+bool Slider::_step(bool left, bool right) {
+    constexpr float STEP = 0.1f;
+    if (left == right) {
+        return false;
+    }
+    const float before = m_value;
+    const float target = m_value + (right ? STEP : 0.0f) - (left ? STEP : 0.0f);
+    m_value = target > 1.0f ? 1.0f : (target < 0.0f ? 0.0f : target);
+    return m_value != before;
 }
 
 void Slider::_call_init(const Behavior& behavior) {

@@ -1,12 +1,14 @@
 // Slider: the menu slider. Holds a value from 0 to 1, draws itself with two textures split at the value and a
 // knob, lets the player drag it with the left mouse button, and talks to its object's script through two
 // global functions named after its "Function Name": "<name>_Init" gives the value every update, "<name>_Update"
-// hears it while a drag moves it. Owned by its Object; the knob is its own transform, a run-time child of the
+// hears it while a drag or the keys move it: while it holds the menus' selection (its IDs in the file put it in
+// the keyboard's order) Left and Right step the value by a tenth. Owned by its Object; the knob is its own transform, a run-time child of the
 // owner's; the textures belong to the TextureMgr, the shared program to the class (released at shutdown).
 #pragma once
 
 #include "Core/ComponentTemplates.h"
 #include "Core/Transform.h"
+#include "Menus/MenuFocus.h"
 #include "Scripting/Behavior.h"
 
 #include <memory>
@@ -28,6 +30,8 @@ public:
     void load(const rapidjson::Value& value) override;
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override;
     void link() override;
+    void on_enable() override;
+    void on_disable() override;
     void update() override;
     void draw() override;
     // The editor's panel: the value and the texture names, edited in place.
@@ -46,6 +50,7 @@ public:
     bool is_dragging() const { return m_dragging; }
     const Transform& get_knob() const { return m_knob; }
     void set_texture_names(const std::string& left, const std::string& right, const std::string& knob);
+    MenuFocus& get_focus() { return m_focus; }
 
     // The value a drag gives for a cursor x, from the slider's centre and width in pixels; nothing for a width
     // that is not positive and finite.
@@ -60,6 +65,8 @@ private:
     // The knob at the value and `depth`, sized from the owner's world scale.
     void _place_knob(glm::vec2 ownerScale, float depth);
     void _call_init(const Behavior& behavior);
+    // Left or Right step the value; true when it moved.
+    bool _step(bool left, bool right);
     // Calls the global `name` of the script's state with the number; the first result, or nothing when the
     // global is missing, is no function (an ERROR) or raised an error (an ERROR).
     std::optional<double> _call_lua(const Behavior& behavior, const std::string& name, double number) const;
@@ -80,6 +87,7 @@ private:
     std::string m_leftTextureName;
     std::string m_rightTextureName;
     std::string m_knobTextureName;
+    MenuFocus m_focus{-1};   // out of the keyboard's order unless the file gives IDs
     // "<name>_Init" and "<name>_Update", made when the name changes rather than twice every update.
     std::string m_initName = "_Init";
     std::string m_updateName = "_Update";

@@ -4,6 +4,8 @@
 #include "Graphics/Camera.h"
 #include "Input/InputMgr.h"
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 
 bool is_in_rotated_rect(glm::vec2 cursor, glm::vec2 centre, glm::vec2 size, float rotation) {
@@ -25,6 +27,27 @@ bool is_mouse_over(const Transform& transform) {
     const glm::vec2 centre(camera->world_to_screen(position));
     const glm::vec2 size = glm::abs(glm::vec2(camera->world_to_screen_size(scale.x, scale.y, position.z)));
     return is_in_rotated_rect(InputMgr::get_instance().get_mouse_pos(), centre, size, transform.get_world_rotation());
+}
+
+namespace {
+
+bool alt_down(const InputMgr& input) {
+    return input.key_pressed(GLFW_KEY_LEFT_ALT) || input.key_down(GLFW_KEY_LEFT_ALT) ||
+           input.key_pressed(GLFW_KEY_RIGHT_ALT) || input.key_down(GLFW_KEY_RIGHT_ALT);
+}
+
+} // namespace
+
+bool enter_pressed_alone(const InputMgr& input) { return input.key_pressed(GLFW_KEY_ENTER) && !alt_down(input); }
+
+bool fullscreen_key_pressed(const InputMgr& input) {
+    return (input.key_pressed(GLFW_KEY_ENTER) && alt_down(input)) || input.key_pressed(GLFW_KEY_F11);
+}
+
+WidgetKeys WidgetKeys::from_input_mgr() {
+    const InputMgr& input = InputMgr::get_instance();
+    return {input.key_pressed(GLFW_KEY_LEFT), input.key_pressed(GLFW_KEY_RIGHT),
+            enter_pressed_alone(input) || input.key_pressed(GLFW_KEY_SPACE)};
 }
 
 void show_component(Component* component, bool shown) {

@@ -1,6 +1,6 @@
 // What the menu widgets share: the rotated-rectangle hit test of a transform against the cursor (Button,
-// Checkbox, Slider, DropDownBox), weak links to components of their own or other objects, and showing or
-// hiding a component through its enabled flag.
+// Checkbox, Slider, DropDownBox), the keys a selected widget answers, weak links to components of their own
+// or other objects, and showing or hiding a component through its enabled flag.
 #pragma once
 
 #include "Core/Component.h"
@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class InputMgr;
 class Transform;
 
 // The cursor against a rectangle of `size` pixels centred on `centre`, turned by `rotation` radians (edges
@@ -29,6 +30,19 @@ std::weak_ptr<T> weak_component_of(const Object* object) {
     }
     return std::shared_ptr<T>(object->get_components().at(component->get_type_id()), component);
 }
+
+// Enter pressed with no Alt down: Alt+Enter is the fullscreen hot key and nothing else.
+bool enter_pressed_alone(const InputMgr& input);
+// A key that toggles fullscreen (Alt+Enter or F11) went down this frame.
+bool fullscreen_key_pressed(const InputMgr& input);
+// The selected widget's keys this frame: Left and Right change it, Enter (without Alt) or Space presses it.
+struct WidgetKeys {
+    bool left = false;
+    bool right = false;
+    bool press = false;
+
+    static WidgetKeys from_input_mgr();
+};
 
 // Runs on_enable or on_disable when the component's flag differs from `shown`; nothing for null.
 void show_component(Component* component, bool shown);

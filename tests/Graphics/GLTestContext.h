@@ -136,8 +136,10 @@ inline void run_frames(Engine& engine, int frames) {
 }
 
 // Runs frames until the texture preloader is done and the game space served its level request, then a few
-// more: how long preloading takes depends on the machine (each frame loads for a frame's time).
+// more: how long preloading takes depends on the machine (each frame loads for a frame's time). The first frame
+// runs before the test: the preload starts in the engine's first update.
 inline void run_until_loaded(Engine& engine, int limit = 2000) {
+    run_frames(engine, 1);
     for (int frame = 0; frame < limit && (TextureMgr::get_instance().is_preloading() ||
                                           engine.m_gameSpace.get_level_mgr()->is_pending());
          ++frame) {

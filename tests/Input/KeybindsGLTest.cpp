@@ -15,7 +15,7 @@ TEST(KeybindsGL, LetterKeysTakeTheLayoutsName) {
         int key;
         const char* name;
     };
-    const NameCase cases[] = {{GLFW_KEY_A, "a"}, {GLFW_KEY_Q, "q"}, {GLFW_KEY_1, ""}, {GLFW_KEY_UP, "UA"}};
+    const NameCase cases[] = {{GLFW_KEY_A, "a"}, {GLFW_KEY_Q, "q"}, {GLFW_KEY_1, ""}, {GLFW_KEY_UP, "Up"}};
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.key);
         Keybinds::set_key("gl test action", c.key);

@@ -133,8 +133,8 @@ TEST_F(KeybindsTest, LookupsAndKeyNames) {
         int key;
         const char* name;
     };
-    const NameCase cases[] = {{265, "UA"}, {264, "DA"}, {263, "LA"}, {262, "RA"}, {49, ""},
-                              {32, ""},    {300, ""},   {340, ""},   {-1, ""}};
+    const NameCase cases[] = {{265, "Up"},    {264, "Down"}, {263, "Left"}, {262, "Right"}, {32, "Space"},
+                              {257, "Enter"}, {49, ""},      {300, ""},     {340, ""},      {-1, ""}};
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.key);
         Keybinds::set_key("Action", c.key);

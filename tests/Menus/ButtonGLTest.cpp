@@ -1,5 +1,6 @@
 // Menu buttons: the reaction chosen from hover, selection and input; mouse and keyboard sequences with the
-// script call they end in; navigation by IDs; the hover object; the rotated hit test.
+// script call they end in; one selection shared by the keys and the mouse; the hover object; the rotated hit
+// test.
 #include "WidgetFixture.h"
 
 #include "Menus/Button.h"
@@ -14,7 +15,7 @@ namespace {
 TEST(ButtonReactionTest, ChosenFromHoverSelectionAndInput) {
     struct ReactionCase {
         const char* name;
-        bool hovered, selected, keyboardMode;
+        bool hovered, selected, inOrder;
         ButtonInput input;
         ButtonReaction expected;
     };
@@ -23,25 +24,30 @@ TEST(ButtonReactionTest, ChosenFromHoverSelectionAndInput) {
     mousePress.mousePressed = true;
     ButtonInput mouseRelease;
     mouseRelease.mouseReleased = true;
+    ButtonInput mouseHeld;
+    mouseHeld.mouseHeld = true;
     ButtonInput enterPress;
     enterPress.enterPressed = true;
     ButtonInput spaceRelease;
     spaceRelease.spaceReleased = true;
     const ReactionCase cases[] = {
-        {"press over it", true, false, false, mousePress, ButtonReaction::CLICK},
-        {"release over it", true, false, false, mouseRelease, ButtonReaction::RELEASE},
-        {"resting over it", true, false, false, none, ButtonReaction::HOVER},
-        {"away from it", false, false, false, mousePress, ButtonReaction::LEAVE},
-        {"selected, mouse mode, away", false, true, false, enterPress, ButtonReaction::LEAVE},
-        {"selected, keyboard mode, Enter", false, true, true, enterPress, ButtonReaction::CLICK},
-        {"selected, keyboard mode, Space up", false, true, true, spaceRelease, ButtonReaction::RELEASE},
-        {"selected, keyboard mode, nothing", false, true, true, none, ButtonReaction::HOVER},
-        {"hovered, Enter, not selected", true, false, true, enterPress, ButtonReaction::HOVER},
-        {"hovered and selected, Enter", true, true, false, enterPress, ButtonReaction::CLICK},
+        {"press over it, not yet selected", true, false, true, mousePress, ButtonReaction::CLICK},
+        {"release over it", true, true, true, mouseRelease, ButtonReaction::RELEASE},
+        {"selected, the cursor on it", true, true, true, none, ButtonReaction::HOVER},
+        {"selected, the cursor elsewhere", false, true, true, none, ButtonReaction::HOVER},
+        {"the cursor rests on it, the keys chose another", true, false, true, none, ButtonReaction::LEAVE},
+        {"not selected, Enter", true, false, true, enterPress, ButtonReaction::LEAVE},
+        {"selected, Enter", false, true, true, enterPress, ButtonReaction::CLICK},
+        {"selected, Space up", false, true, true, spaceRelease, ButtonReaction::RELEASE},
+        {"selected, a press that left it still held", false, true, true, mouseHeld, ButtonReaction::CANCEL},
+        {"selected, that press released elsewhere", false, true, true, mouseRelease, ButtonReaction::CANCEL},
+        {"out of order, the cursor on it", true, false, false, none, ButtonReaction::HOVER},
+        {"out of order, release over it", true, false, false, mouseRelease, ButtonReaction::RELEASE},
+        {"out of order, away", false, false, false, mousePress, ButtonReaction::LEAVE},
     };
     for (const ReactionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Button::choose_reaction(c.hovered, c.selected, c.keyboardMode, c.input), c.expected);
+        EXPECT_EQ(Button::choose_reaction(c.hovered, c.selected, c.inOrder, c.input), c.expected);
     }
 }
 
@@ -97,7 +103,7 @@ protected:
     std::shared_ptr<Object> m_quit;
 };
 
-TEST_F(ButtonGLTest, PressOnReleaseOffClicksThenLeavesWithoutACall) {
+TEST_F(ButtonGLTest, PressOnReleaseOffGoesBackToTheSelectedLookWithoutACall) {
     cursor_at({0, 10});
     frame();
     mouse(true);
@@ -105,10 +111,12 @@ TEST_F(ButtonGLTest, PressOnReleaseOffClicksThenLeavesWithoutACall) {
     EXPECT_EQ(button(*m_play).get_state(), CLICKED);
     cursor_at({40, 30});
     frame();
-    EXPECT_EQ(button(*m_play).get_state(), NORMAL);
+    EXPECT_EQ(button(*m_play).get_state(), HOVERED);
     mouse(false);
     frame();
+    frame();
     EXPECT_EQ(number(*m_play, "calls"), 0);
+    EXPECT_EQ(button(*m_play).get_state(), HOVERED);
 }
 
 // Resume empties the pause space from inside that space's update, from the button being updated.
@@ -145,7 +153,6 @@ TEST_F(ButtonGLTest, DownThenEnterPressesTheNextButtonWhileTheMouseRests) {
     frame();
     key(GLFW_KEY_DOWN, false);
     EXPECT_EQ(g_selectedButtonId, 1);
-    EXPECT_TRUE(g_buttonKeyboardMode);
     frame();
     EXPECT_EQ(button(*m_quit).get_state(), HOVERED);
     EXPECT_EQ(button(*m_play).get_state(), NORMAL);
@@ -158,12 +165,64 @@ TEST_F(ButtonGLTest, DownThenEnterPressesTheNextButtonWhileTheMouseRests) {
     EXPECT_EQ(number(*m_quit, "calls"), 1);
     EXPECT_EQ(number(*m_play, "calls"), 0);
 
-    // Moving the mouse ends keyboard mode: from the next update the selected button no longer counts as touched.
+    // Moving the mouse over nothing keeps the selection shown; onto Play, it selects Play, and only Play shows.
     cursor_at({40, 31});
     frame();
-    EXPECT_FALSE(g_buttonKeyboardMode);
     frame();
+    EXPECT_EQ(button(*m_quit).get_state(), HOVERED);
+    cursor_at({0, 10});
+    frame();
+    frame();
+    EXPECT_EQ(g_selectedButtonId, 0);
+    EXPECT_EQ(button(*m_play).get_state(), HOVERED);
     EXPECT_EQ(button(*m_quit).get_state(), NORMAL);
+}
+
+// The cursor resting on a button leaves the keys free to choose another: one lit button at a time.
+TEST_F(ButtonGLTest, KeysMoveTheSelectionAwayFromTheRestingCursor) {
+    cursor_at({0, 10});
+    frame();
+    key(GLFW_KEY_DOWN, true);
+    frame();
+    key(GLFW_KEY_DOWN, false);
+    frame();
+    frame();
+    EXPECT_EQ(button(*m_play).get_state(), NORMAL);
+    EXPECT_EQ(button(*m_quit).get_state(), HOVERED);
+    // A press on the resting cursor's button takes the selection back and calls that button.
+    mouse(true);
+    frame();
+    mouse(false);
+    frame();
+    frame();
+    EXPECT_EQ(number(*m_play, "calls"), 1);
+    EXPECT_EQ(number(*m_quit, "calls"), 0);
+    EXPECT_EQ(button(*m_quit).get_state(), NORMAL);
+}
+
+TEST_F(ButtonGLTest, EnterWithAltPressesNothing) {
+    frame();
+    for (const int alt : {GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT}) {
+        SCOPED_TRACE(alt);
+        key(alt, true);
+        frame();
+        key(GLFW_KEY_ENTER, true);
+        frame();
+        EXPECT_EQ(button(*m_play).get_state(), HOVERED);
+        key(GLFW_KEY_ENTER, false);
+        key(alt, false);
+        frame();
+        frame();
+    }
+    // Both in one frame, as a quick hand gives them.
+    key(GLFW_KEY_LEFT_ALT, true);
+    key(GLFW_KEY_ENTER, true);
+    frame();
+    key(GLFW_KEY_ENTER, false);
+    key(GLFW_KEY_LEFT_ALT, false);
+    frame();
+    frame();
+    EXPECT_EQ(number(*m_play, "calls"), 0);
 }
 
 TEST_F(ButtonGLTest, UpAndDownTogetherSelectTheNextButton) {
@@ -179,7 +238,6 @@ TEST_F(ButtonGLTest, UpAndDownTogetherSelectTheNextButton) {
 TEST_F(ButtonGLTest, WithDefaultIdsTheFirstButtonToUpdateIsTheSelectedOne) {
     button(*m_quit).set_button_id(0);
     frame();
-    g_buttonKeyboardMode = true;
     key(GLFW_KEY_SPACE, true);
     frame();
     key(GLFW_KEY_SPACE, false);
@@ -200,7 +258,7 @@ TEST_F(ButtonGLTest, HoverObjectShowsOnlyWhenItExistedAtEnable) {
     EXPECT_EQ(button(*m_play).get_hover_sprite(), nullptr);
     EXPECT_TRUE(late->get_component<Sprite>()->is_enabled());
 
-    // Made before the button: hidden at enable, shown while hovered, hidden again on leaving.
+    // Made before the button: hidden at enable, shown once the cursor selected it, hidden once another is.
     std::shared_ptr<Object> marker = make_object("Quit_HoverObj", {0, -10}, {12, 12}, false);
     add(marker);
     m_quit->get_component<Button>()->set_enabled(false);
@@ -209,8 +267,12 @@ TEST_F(ButtonGLTest, HoverObjectShowsOnlyWhenItExistedAtEnable) {
     EXPECT_FALSE(marker->get_component<Sprite>()->is_enabled());
     cursor_at({0, -10});
     frame();
+    frame();
     EXPECT_TRUE(marker->get_component<Sprite>()->is_enabled());
     cursor_at({40, 30});
+    frame();
+    EXPECT_TRUE(marker->get_component<Sprite>()->is_enabled());
+    cursor_at({0, 10});
     frame();
     EXPECT_FALSE(marker->get_component<Sprite>()->is_enabled());
 }
@@ -225,6 +287,11 @@ TEST_F(ButtonGLTest, TexturesFollowTheState) {
     frame();
     EXPECT_EQ(texture(), "UI_TheEnd");
     cursor_at({40, 30});
+    frame();
+    EXPECT_EQ(texture(), "UI_Loading");   // the press left it: still the selected one
+    mouse(false);
+    key(GLFW_KEY_DOWN, true);
+    frame();
     frame();
     EXPECT_EQ(texture(), "UI_Paused");
 }

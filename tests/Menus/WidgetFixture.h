@@ -27,9 +27,7 @@ protected:
         m_input.set_device(std::make_unique<FakeInputDevice>(m_keys, m_buttons));
         InputMgr::_cursor_enter_callback(nullptr, 1);
         g_selectedButtonId = 0;
-        g_buttonKeyboardMode = false;
         g_buttonNavigationHandled = false;
-        g_lastMousePosition = glm::vec2(0.0f);
         m_space.set_paused(false);
         Camera::set_current(1);
     }

@@ -367,7 +367,7 @@ TEST_F(KeybindsCompGLTest, CaptionsShowTheKeyUpperCasedArrowsByTheirNames) {
     };
     const CaptionCase cases[] = {
         {"Jump", "Jump: A"},
-        {"up", "Jump: UA"},
+        {"up", "Jump: Up"},
         {"one", "Jump: "},
         {"never bound", "Jump: "},
     };
