@@ -784,9 +784,56 @@ def hud_textures(folder):
         draw().write(os.path.join(folder, name))
 
 
+def leaf_shape(c, base, tip, half_width, outline, fill, vein):
+    """A pointed leaf from base to tip, widest at two fifths of its length, outlined, with a midrib."""
+    (bx, by), (tx, ty) = base, tip
+    length = math.hypot(tx - bx, ty - by)
+    ux, uy = (tx - bx) / length, (ty - by) / length
+    nx, ny = -uy, ux
+
+    def outline_points(extra):
+        points = []
+        for i in range(13):
+            t = i / 12
+            width = (half_width + extra) * math.sin(math.pi * t ** 0.8)
+            points.append((bx + ux * (t * length) + nx * width, by + uy * (t * length) + ny * width))
+        for i in range(11, 0, -1):
+            t = i / 12
+            width = (half_width + extra) * math.sin(math.pi * t ** 0.8)
+            points.append((bx + ux * (t * length) - nx * width, by + uy * (t * length) - ny * width))
+        return points
+
+    c.polygon(outline_points(1.4), outline)
+    c.polygon(outline_points(0.0), fill)
+    c.line(bx + ux, by + uy, bx + ux * length * 0.8, by + uy * length * 0.8, 0.9, vein)
+
+
+def sprout_page():
+    """The sprout's page: on the left the body (a seedling with two first leaves on a mound of soil, its twig
+    reaching the right edge at mid-height where the arm bone holds the big leaf), on the right that leaf, lying
+    along the page from its stalk (left) to its tip, drawn pale: the slot tints it green."""
+    c = Canvas(64, 32)
+    soil, soil_dark = (130, 88, 52, 255), (98, 64, 38, 255)
+    stem, stem_light = (64, 132, 56, 255), (98, 170, 78, 255)
+    c.ellipse(16, 31, 14, 6.5, INK)
+    c.ellipse(16, 31, 12.5, 5, soil)
+    c.ellipse(12, 29.5, 3, 1.2, soil_dark)
+    c.ellipse(21, 30.5, 2.2, 1, soil_dark)
+    c.line(16, 27, 16, 12, 4.6, INK)
+    c.line(31.9, 15.4, 16, 21, 3.8, INK)
+    c.line(16, 27, 16, 12, 2.4, stem)
+    c.line(31.9, 15.4, 16, 21, 1.8, stem)
+    leaf_shape(c, (15.5, 12), (4, 6), 3.4, INK, stem_light, stem)
+    leaf_shape(c, (16.5, 12), (28, 5), 3.6, INK, stem_light, stem)
+    c.ellipse(16, 11.5, 2.2, 2.2, INK)
+    c.ellipse(16, 11.5, 1.2, 1.2, stem_light)
+    leaf_shape(c, (32.5, 16), (63.5, 16), 11.5, INK, (170, 225, 160, 255), (215, 245, 205, 255))
+    return c
+
+
 def skeleton_page(x, y):
-    """The skeleton export's page: the body's four quadrants (as the fixture texture) on the left half, the
-    leaf on the right."""
+    """The test fixture's skeleton page: the body's four quadrants (as the fixture texture) on the left half,
+    the leaf on the right."""
     if x < 32:
         top = y < 16
         left = x < 16
@@ -808,10 +855,11 @@ def main():
     hud_textures(textures)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "quadrants.png"), 8, 8, quadrants)
     write_png(os.path.join(ROOT, "tests", "Graphics", "fixtures", "tile_sheet.png"), 32, 32, tile_sheet_fixture)
-    for folder in (os.path.join(ROOT, "Assets", "Sprout", "export"),
-                   os.path.join(ROOT, "tests", "fixtures", "skeleton", "Sprout", "export")):
-        os.makedirs(folder, exist_ok=True)
-        write_png(os.path.join(folder, "Sprout.png"), 64, 32, skeleton_page)
+    sprout_page().write(os.path.join(ROOT, "Assets", "Sprout", "export", "Sprout.png"))
+    fixture = os.path.join(ROOT, "tests", "fixtures", "skeleton", "Sprout", "export")
+    os.makedirs(fixture, exist_ok=True)
+    # A page name of its own: textures are cached by file stem, so the game's page and this one stay apart.
+    write_png(os.path.join(fixture, "SproutFixture.png"), 64, 32, skeleton_page)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,10 @@
 -- The sprout in the meadow: it sways on its own ("idle"), waves when the interact key (E) is pressed, then
--- sways again, and says in the log which animation ended. The key is read in "Update", so a press while the
--- game is paused under its menu does nothing here.
+-- sways again. The key is read in "Update", so a press while the game is paused under its menu does nothing
+-- here.
 SproutWave = {}
 
 function SproutWave.Init()
     SproutWave.skeleton = parent:getSkeleton()
-    SproutWave.skeleton:subEnd(function(name)
-        print("Sprout finished " .. name)
-    end)
 end
 
 function SproutWave.Update(dt)

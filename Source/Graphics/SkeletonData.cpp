@@ -82,15 +82,16 @@ void SkeletonData::reset_hooks() { hooks() = default_hooks(); }
 void SkeletonData::set_asset_folder(const std::string& folder) { asset_folder() = folder; }
 
 SkeletonData* SkeletonData::get_instance(const std::string& name) {
-    if (const auto it = cache().find(name); it != cache().end()) {
+    // By path: the same name in another asset folder is another export.
+    const std::string base = asset_folder() + name + "/export/" + name;
+    if (const auto it = cache().find(base); it != cache().end()) {
         return it->second.get();
     }
-    const std::string base = asset_folder() + name + "/export/" + name;
     auto data = std::make_unique<SkeletonData>(name);
     if (!data->init(base + ".atlas", base + ".json")) {
         return nullptr;
     }
-    return (cache()[name] = std::move(data)).get();
+    return (cache()[base] = std::move(data)).get();
 }
 
 SkeletonData::~SkeletonData() { _dispose(); }

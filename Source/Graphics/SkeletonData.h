@@ -1,5 +1,5 @@
 // SkeletonData: one loaded skeleton export, shared by every Skeleton that names it: its atlas, skeleton data
-// and animation-mixing data (0.5 s between any two animations). Cached by name for the program's lifetime;
+// and animation-mixing data (0.5 s between any two animations). Cached by path for the program's lifetime;
 // a name that fails to load is not cached, so it is tried (and logged) again at every request.
 // The export of N is "Assets/N/export/N.atlas" with "N.json" beside it; page images lie beside the atlas and
 // come from the TextureMgr. Also defines the host hooks of our skeleton library (page textures, file reads),
@@ -24,7 +24,7 @@ public:
     static Hooks& hooks();
     static void reset_hooks();
 
-    // The cached data of that name, loading it on first request; null when it does not load.
+    // The cached data of that name in the asset folder, loading it on first request; null when it does not load.
     static SkeletonData* get_instance(const std::string& name);
     // The folder holding the exports (default "Assets/", ends in "/").
     static void set_asset_folder(const std::string& folder);

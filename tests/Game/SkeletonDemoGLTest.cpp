@@ -1,6 +1,6 @@
 // The sprout of the first level seen from the outside: the real program under Xvfb, the interact key typed
-// with xdotool makes its script wave it ("setAnim", then "transitionAnim" back to "idle"), and its "subEnd"
-// listener writes each ended animation's name into "Console.log".
+// with xdotool makes its script wave it ("setAnim", then "transitionAnim" back to "idle"), and the probe's
+// "subEnd" listener on the sprout writes each ended animation's name into "Console.log".
 #include "RealProgram.h"
 
 #include <gtest/gtest.h>

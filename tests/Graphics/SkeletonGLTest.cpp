@@ -1,5 +1,5 @@
 // The fixture skeleton drawn for real: posed at a fixed time of "idle", its body region shows the page's four
-// quadrants where they belong, and flipX mirrors them about the root.
+// quadrants where they belong, and flipX mirrors them about the root. The game's sprout shows none of them.
 #include "GLTestContext.h"
 
 #include "Core/Object.h"
@@ -63,4 +63,34 @@ TEST_F(SkeletonGLTest, ThePosedFixtureShowsItsPagePixelsMirroredByFlipX) {
     expect_colour({mirrored + 30, 510}, RED, "mirrored top-right");
     expect_colour({mirrored - 30, 570}, WHITE, "mirrored bottom-left");
     expect_colour({mirrored + 30, 570}, BLUE, "mirrored bottom-right");
+}
+
+// The game's own sprout, drawn as the fixture is: a plant, so none of its pixels has one of the fixture page's
+// four colours, yet it covers a good part of its body's square.
+TEST_F(SkeletonGLTest, TheGamesSproutIsDrawnWithoutTheFixturesColours) {
+    SkeletonData::set_asset_folder("Assets/");
+    auto object = std::make_shared<Object>("Sprout");
+    object->add_component<Transform>(glm::vec3(0.0f), glm::vec2(20.0f), 0.0f);
+    const std::shared_ptr<Skeleton> skeleton = object->add_component<Skeleton>();
+    skeleton->set_skeleton_data_name("Sprout");
+    ASSERT_NE(skeleton->get_state(), nullptr);
+    skeleton->update();
+    skeleton->draw();
+
+    int drawn = 0;
+    int fixtureColoured = 0;
+    int samples = 0;
+    for (int y = 480; y < 600; y += 3) {
+        for (int x = 900; x < 1020; x += 3) {
+            const glm::ivec3 pixel = read_pixel(x, y);
+            ++samples;
+            drawn += pixel != glm::ivec3(0) ? 1 : 0;
+            for (const glm::ivec3& colour : {RED, GREEN, BLUE, WHITE}) {
+                const glm::ivec3 difference = glm::abs(pixel - colour);
+                fixtureColoured += std::max({difference.r, difference.g, difference.b}) <= 8 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(fixtureColoured, 0);
+    EXPECT_GT(drawn, samples / 5);
 }

@@ -147,7 +147,7 @@ TEST_F(SkeletonTest, AtlasPagesThatLeaveTheirFolderAreRefused) {
         const std::string name = std::string("Escape") + (page[0] == '/' ? "Absolute" : "Up");
         exports.make(name, [](std::string&) {});
         std::string atlas = read_file(exports.path(name, ".atlas"));
-        replace(atlas, "Sprout.png", page);
+        replace(atlas, "SproutFixture.png", page);
         write_file(exports.path(name, ".atlas"), atlas);
         LogCapture attempt;
         hooks.m_pages.clear();

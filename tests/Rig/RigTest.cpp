@@ -58,7 +58,7 @@ TEST(RigTest, TheAtlasReadsPagesAndRegions) {
     Rig::spAtlas* atlas = Rig::spAtlas_createFromFile((SPROUT + ".atlas").c_str(), nullptr);
     ASSERT_NE(atlas, nullptr);
     ASSERT_EQ(atlas->pages.size(), 1u);
-    EXPECT_EQ(hooks.m_pages, std::vector<std::string>{FIXTURE + "Sprout/export/Sprout.png"});
+    EXPECT_EQ(hooks.m_pages, std::vector<std::string>{FIXTURE + "Sprout/export/SproutFixture.png"});
     const Rig::spAtlasPage& page = *atlas->pages[0];
     EXPECT_EQ(page.width, 64);
     EXPECT_EQ(page.height, 32);
