@@ -670,9 +670,20 @@ def check_box(checked):
 
 
 def slider_bar(fill):
+    """The middle of a slider's track, square at both ends: the rounded ends are objects of their own,
+    beyond the knob's travel, so that the knob stays inside the track at either end."""
     c = Canvas(512, 32)
-    c.rect(0, 0, 511, 31, RIM, radius=14)
-    c.rect(4, 4, 507, 27, fill, radius=11)
+    c.rect(0, 0, 512, 32, RIM)
+    c.rect(0, 4, 512, 28, fill)
+    return c
+
+
+def slider_end(fill, left):
+    """A rounded end of a slider's track, on the left or on the right of the texture."""
+    c = Canvas(64, 32)
+    x0, x1 = (0, 100) if left else (-36, 64)
+    c.rect(x0, 0, x1, 32, RIM, radius=14)
+    c.rect(x0 + 4, 4, x1 - 4, 28, fill, radius=11)
     return c
 
 
@@ -701,6 +712,8 @@ def menu_textures(folder):
         "UI_Button_Clicked.png": lambda: menu_button(MENU_DOWN, WARM),
         "UI_Checkbox_Checked.png": lambda: check_box(True), "UI_Checkbox_Unchecked.png": lambda: check_box(False),
         "UI_Slider_Filled.png": lambda: slider_bar(WARM), "UI_Slider_Empty.png": lambda: slider_bar(MENU_DOWN),
+        "UI_Slider_FilledEnd.png": lambda: slider_end(WARM, True),
+        "UI_Slider_EmptyEnd.png": lambda: slider_end(MENU_DOWN, False),
         "UI_Slider_Knob.png": slider_knob, "UI_MenuPanel.png": menu_panel,
         "UI_OptionsMenu_Resolution_1920x1080.png": lambda: resolution("1920 X 1080", MENU_BLUE),
         "UI_OptionsMenu_Resolution_1280x720.png": lambda: resolution("1280 X 720", MENU_BLUE),
