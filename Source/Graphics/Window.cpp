@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
+#include "Platform/WindowManager.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -60,6 +61,8 @@ bool Window::init_window(const std::string& title, bool lockAspect) {
     glfwWindowHint(GLFW_BLUE_BITS, 8);
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    // A fullscreen window that loses the focus is iconified, which only a window manager can do.
+    glfwWindowHint(GLFW_AUTO_ICONIFY, window_manager_answers() ? GLFW_TRUE : GLFW_FALSE);
     m_handle = glfwCreateWindow(START_WIDTH, START_HEIGHT, title.c_str(), nullptr, nullptr);
     if (!m_handle) {
         LOG_ERROR("GLFW unable to create OpenGL context - abort program");
