@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
   liblua5.3-dev libglfw3-dev libglew-dev libfreetype-dev rapidjson-dev libglm-dev libstb-dev libimgui-dev libsdl2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev clang-14 libclang-rt-14-dev llvm-14
+  libx11-dev libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth xdotool x11-utils x11-apps libgl1-mesa-dri python3 sox)
 
 missing=()
