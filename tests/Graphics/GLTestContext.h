@@ -9,6 +9,7 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/TextureMgr.h"
 #include "Graphics/Window.h"
+#include "PrivateScreen.h"
 #include "TestSupport.h"
 
 #include <GL/glew.h>
@@ -54,6 +55,9 @@ public:
 inline bool start_engine() {
     static const bool started = [] {
         testing::AddGlobalTestEnvironment(new EngineEnvironment);
+        // A screen of the process's own: drawing tests run side by side, and another's window coming up over
+        // this one would take its focus and pointer, which the editor's input reads.
+        static const PrivateScreen screen;
         // The editor takes the Dear ImGui context that is current when it starts: not a test's own frame
         // (made before this runs and destroyed with its test), but one of its own, for every later test.
         ImGuiContext* const testFrame = ImGui::GetCurrentContext();
