@@ -23,6 +23,8 @@
 #include "Platform/DocumentsFolder.h"
 #include "Platform/StopSignal.h"
 
+#include "LuaGlue/Watchdog.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <stb/stb_image.h>
@@ -326,6 +328,8 @@ void Engine::draw() {
 
 void Engine::shutdown() {
     LOG_INFO("Shutting down Engine");
+    // The script states of all spaces and of the editor's keeping share one limit for their finalizers.
+    const glue::Watchdog::CloseGroup closing(&ObjectMgr::report_skipped_finalizers);
     // The editor's history, clipboard and level backup keep objects (meshes, scripts, sounds) alive: they
     // go while the context and the managers still exist.
     LevelEditor::get_instance().release_objects();

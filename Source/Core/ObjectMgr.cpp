@@ -5,10 +5,19 @@
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/Space.h"
+#include "Core/Log.h"
 #include "Core/Transform.h"
+
+#include "LuaGlue/Watchdog.h"
 
 #include <algorithm>
 #include <utility>
+
+void ObjectMgr::report_skipped_finalizers(int skipped) {
+    const double seconds = static_cast<double>(glue::Watchdog::get_limit().count()) / 1000.0;
+    LOG_ERROR("The finalizers of closing scripts ran into the limit of ", seconds, " s for them all: ", skipped,
+              " script states closed without running theirs");
+}
 
 ObjectMgr::ObjectMgr(Space* owner) : m_space(owner) {}
 
@@ -71,6 +80,8 @@ void ObjectMgr::update() {
 }
 
 void ObjectMgr::clear() {
+    // Before the list, so that it outlives the objects' states.
+    const glue::Watchdog::CloseGroup closing(&report_skipped_finalizers);
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
     HierarchyGeneration::bump();
@@ -89,6 +100,7 @@ void ObjectMgr::clear() {
 }
 
 void ObjectMgr::release_all() {
+    const glue::Watchdog::CloseGroup closing(&report_skipped_finalizers);
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
     HierarchyGeneration::bump();
@@ -107,6 +119,7 @@ void ObjectMgr::release_all() {
 }
 
 void ObjectMgr::release_destroyed() {
+    const glue::Watchdog::CloseGroup closing(&report_skipped_finalizers);
     // Taken out first: clearing one object may destroy another.
     while (!m_destroyed.empty()) {
         ObjectList destroyed = std::move(m_destroyed);

@@ -41,6 +41,10 @@ public:
     void release_all();
     // The safe point: clears and frees the objects destroyed outside their own update.
     void release_destroyed();
+    // clear, release_all and release_destroyed each close their objects' script states as one group
+    // (glue::Watchdog::CloseGroup): the finalizers share one limit; this ERROR tells how many states closed
+    // without running theirs.
+    static void report_skipped_finalizers(int skipped);
     // Object::destroy outside the object's update: out of the list at once, freed at the safe point.
     void destroy_object(Object& object);
 

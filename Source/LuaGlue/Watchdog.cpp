@@ -22,6 +22,7 @@ struct WatchdogThread {
 
     void run();
     void fire(unsigned epoch);
+    std::chrono::milliseconds limit_of(unsigned epoch) const;
 };
 
 namespace {
@@ -58,10 +59,17 @@ void WatchdogThread::run() {
             watching = true;
             watchedEpoch = epoch;
             since = now;
-        } else if (now - since >= limit && !Watchdog::s_armed.load(std::memory_order_relaxed)) {
+        } else if (now - since >= limit_of(epoch) && !Watchdog::s_armed.load(std::memory_order_relaxed)) {
             fire(epoch);
         }
     }
+}
+
+std::chrono::milliseconds WatchdogThread::limit_of(unsigned epoch) const {
+    if (Watchdog::s_shortEpoch.load(std::memory_order_relaxed) != epoch) {
+        return limit;
+    }
+    return std::min(limit, std::chrono::milliseconds(Watchdog::s_shortLimitMs.load(std::memory_order_relaxed)));
 }
 
 // Under the mutex: a state cannot finish closing meanwhile, and every state of a running call is open.
@@ -218,6 +226,17 @@ namespace {
 
 constexpr const char* kFinalizersStopped = "glue.finalizersStopped"; // registry flag of a state
 thread_local std::vector<std::string>* t_closeErrors = nullptr;      // set while a state closes
+thread_local bool t_closeSkipsFinalizers = false; // the closing state's group has no time left for them
+thread_local bool t_finalizerStopped = false;     // a finalizer of the closing state was stopped
+
+// The states closing in the groups now open, and what their finalizers took so far.
+struct CloseGroups {
+    int depth = 0;
+    std::chrono::steady_clock::duration spent{};
+    bool stopped = false;
+    int skipped = 0;
+};
+thread_local CloseGroups t_groups;
 
 std::string stopped_message(const char* where) {
     const char* label = Watchdog::get_label();
@@ -282,32 +301,89 @@ int Watchdog::_xpcall(lua_State* L) {
     return lua_gettop(L);
 }
 
-// setmetatable (upvalue 1 the library's own): a __gc function of the metatable is wrapped first. Lua looks the
-// finalizer up when it runs, so one set on the metatable later runs unwatched until setmetatable is called
-// with it again.
+// Registry keys: the tables to finalize, each with its sentinel (weak keys), and the sentinels' metatable.
+constexpr const char* kSentinels = "glue.sentinels";
+constexpr const char* kSentinelType = "glue.sentinel";
+
+// Pushes the table of sentinels, made the first time.
+void push_sentinels(lua_State* L) {
+    if (lua_getfield(L, LUA_REGISTRYINDEX, kSentinels) == LUA_TTABLE) {
+        return;
+    }
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kSentinels);
+}
+
+// setmetatable as the base library's, but Lua never marks the table for finalization itself: Lua runs a
+// finalizer with hooks off, and looks it up only when it runs, so a __gc put on the metatable later (even
+// through rawset) would escape any wrapping. A userdata of our own stands in, kept exactly as long as the
+// table (its value in a table of weak keys, the table its user value); its finalizer runs the table's.
 int Watchdog::_setmetatable(lua_State* L) {
-    if (lua_type(L, 2) == LUA_TTABLE && lua_getfield(L, 2, "__gc") == LUA_TFUNCTION &&
-        lua_tocfunction(L, -1) != &Watchdog::_finalize) {
-        lua_pushcclosure(L, &Watchdog::_finalize, 1);
-        lua_setfield(L, 2, "__gc");
+    const int type = lua_type(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+        return luaL_error(L, "cannot change a protected metatable");
     }
     lua_settop(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 2, 1);
+    lua_pushliteral(L, "__gc");
+    const bool finalized = type == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL;
+    if (!finalized) {
+        lua_settop(L, 2);
+        lua_setmetatable(L, 1);
+        return 1;
+    }
+    // Taken off while the metatable is set (which allocates nothing, so no collection runs meanwhile).
+    lua_pushliteral(L, "__gc");
+    lua_pushnil(L);
+    lua_rawset(L, 2);
+    lua_pushvalue(L, 2);
+    lua_setmetatable(L, 1);
+    lua_pushliteral(L, "__gc");
+    lua_pushvalue(L, 3);
+    lua_rawset(L, 2);
+    push_sentinels(L);
+    lua_pushvalue(L, 1);
+    if (lua_rawget(L, -2) == LUA_TNIL) { // a table is finalized once, as Lua does
+        lua_pop(L, 1);
+        lua_pushvalue(L, 1);
+        lua_newuserdata(L, 0);
+        lua_pushvalue(L, 1);
+        lua_setuservalue(L, -2);
+        if (luaL_newmetatable(L, kSentinelType)) {
+            lua_pushcfunction(L, &Watchdog::_finalize);
+            lua_setfield(L, -2, "__gc");
+        }
+        lua_setmetatable(L, -2);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, 1);
     return 1;
 }
 
-// The finalizer (upvalue 1 the script's), run in a thread of its own as a call of its own. Its error goes on
-// as Lua's own finalizer errors do, or, while the state closes, to the close's list.
+// A sentinel's finalizer: the table's __gc of now, run in a thread of its own as a call of its own. Its error
+// goes on as Lua's own finalizer errors do, or, while the state closes, to the close's list.
 int Watchdog::_finalize(lua_State* L) {
-    if (lua_getfield(L, LUA_REGISTRYINDEX, kFinalizersStopped) != LUA_TNIL) {
+    if (t_closeSkipsFinalizers || lua_getfield(L, LUA_REGISTRYINDEX, kFinalizersStopped) != LUA_TNIL) {
         return 0;
     }
-    lua_pop(L, 1);
+    lua_getuservalue(L, 1);
+    if (!lua_getmetatable(L, -1)) {
+        return 0;
+    }
+    lua_pushliteral(L, "__gc");
+    if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+        return 0; // as Lua: any other value runs nothing
+    }
     lua_State* co = lua_newthread(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
+    lua_rotate(L, -2, 1); // the thread below the finalizer
+    lua_pushvalue(L, -4); // the table
     lua_xmove(L, co, 2);
     int status = LUA_OK;
     {
@@ -320,6 +396,7 @@ int Watchdog::_finalize(lua_State* L) {
         if (status != LUA_OK && status != LUA_YIELD && is_stopping()) {
             lua_pushboolean(L, 1);
             lua_setfield(L, LUA_REGISTRYINDEX, kFinalizersStopped);
+            t_finalizerStopped = true;
         }
     }
     if (status == LUA_OK || status == LUA_YIELD) {
@@ -345,8 +422,8 @@ void Watchdog::guard_handlers(lua_State* L) {
         lua_pop(L, 1);
     }
     if (lua_getfield(L, -1, "setmetatable") == LUA_TFUNCTION) {
-        lua_pushcclosure(L, &Watchdog::_setmetatable, 1);
-        lua_setfield(L, -2, "setmetatable");
+        lua_pushcfunction(L, &Watchdog::_setmetatable);
+        lua_setfield(L, -3, "setmetatable");
     }
     lua_settop(L, top);
 }
@@ -354,11 +431,46 @@ void Watchdog::guard_handlers(lua_State* L) {
 void Watchdog::close(lua_State* L, std::vector<std::string>& errors) {
     forget(L);
     std::vector<std::string>* const outer = std::exchange(t_closeErrors, &errors);
+    const bool skips = std::exchange(t_closeSkipsFinalizers, false);
+    const bool stopped = std::exchange(t_finalizerStopped, false);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(get_limit() - t_groups.spent);
+    const bool grouped = t_groups.depth > 0 && get_limit().count() > 0;
+    if (grouped && (t_groups.stopped || left.count() <= 0)) {
+        t_closeSkipsFinalizers = true;
+        ++t_groups.skipped;
+    }
+    const bool outermost = s_depth.load(std::memory_order_relaxed) == 0;
+    const auto start = std::chrono::steady_clock::now();
     // A call without a state of its own to hook: the finalizers' threads are hooked instead.
     enter(nullptr);
+    if (grouped && outermost) {
+        s_shortLimitMs.store(left.count(), std::memory_order_relaxed);
+        s_shortEpoch.store(s_epoch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
     lua_close(L);
     leave();
+    if (grouped) {
+        t_groups.spent += std::chrono::steady_clock::now() - start;
+        t_groups.stopped = t_groups.stopped || t_finalizerStopped;
+    }
     t_closeErrors = outer;
+    t_closeSkipsFinalizers = skips;
+    t_finalizerStopped = stopped;
+}
+
+Watchdog::CloseGroup::CloseGroup(void (*report)(int skipped)) noexcept : m_report(report) {
+    if (t_groups.depth++ == 0) {
+        t_groups = CloseGroups{1};
+    }
+}
+
+Watchdog::CloseGroup::~CloseGroup() {
+    if (--t_groups.depth > 0) {
+        return;
+    }
+    if (t_groups.skipped > 0 && m_report) {
+        m_report(t_groups.skipped);
+    }
 }
 
 } // namespace glue

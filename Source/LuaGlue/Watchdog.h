@@ -32,9 +32,11 @@ public:
     // coroutine counts as a call of its own and is stopped like one.
     static void guard_coroutines(lua_State* L);
     // Replaces xpcall and setmetatable of a state whose base library is open: a stopped call skips the
-    // handler, and a table's __gc runs watched (after one was stopped, the state's finalizers run no more).
+    // handler, and a table's __gc runs watched, whenever and however it was put on the metatable (after one
+    // was stopped, the state's finalizers run no more).
     static void guard_handlers(lua_State* L);
-    // Closes `L` with its finalizers watched as one call; the errors they raise are added to `errors`.
+    // Closes `L` with its finalizers watched as one call; the errors they raise are added to `errors`. Inside a
+    // CloseGroup the call gets what is left of the group's limit, and none of them run once nothing is left.
     static void close(lua_State* L, std::vector<std::string>& errors);
 
     // The running call is past its limit and being stopped.
@@ -77,6 +79,20 @@ public:
         const char* m_previous;
     };
 
+    // The states closed while it lives (a level change, the end of the game) share one limit for their
+    // finalizers: once they have run for the limit in all, or one was stopped, the states left close without
+    // running theirs. Groups nest; the outermost tells `report` how many states it closed so.
+    class CloseGroup {
+    public:
+        explicit CloseGroup(void (*report)(int skipped)) noexcept;
+        CloseGroup(const CloseGroup&) = delete;
+        CloseGroup& operator=(const CloseGroup&) = delete;
+        ~CloseGroup();
+
+    private:
+        void (*m_report)(int skipped);
+    };
+
 private:
     friend struct WatchdogThread;
     static void _disarm();
@@ -94,6 +110,9 @@ private:
     static inline std::atomic<lua_State*> s_stack[kMaxDepth] = {};
     static inline std::atomic<const char*> s_label{nullptr};
     static inline std::atomic<bool> s_armed{false}; // hooks are set on the states of the running call
+    // The outermost call that has a shorter limit than the rest (a close in a group), and that limit.
+    static inline std::atomic<unsigned> s_shortEpoch{0};
+    static inline std::atomic<long long> s_shortLimitMs{0};
 };
 
 } // namespace glue

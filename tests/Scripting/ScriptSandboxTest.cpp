@@ -122,6 +122,10 @@ const HostileCase HOSTILE_LINES[] = {
      // a state whose finalizer was stopped runs none again
      "(function() setmetatable({}, {__gc = function() __ran = true end}) collectgarbage() return __ran == nil end)()",
      300ms, true},
+    // Put on the metatable after setmetatable, it would run unwatched; the state runs no finalizer any more.
+    {"looping finalizer put on late", "local mt = {__gc = true} setmetatable({}, mt) "
+                                      "rawset(mt, '__gc', function() while true do end end) collectgarbage()",
+     "", "true", 300ms, true},
     {"coroutines nested deep", "local function nest(n) if n == 0 then return end "
                                "coroutine.wrap(function() nest(n - 1) end)() while true do end end nest(40)",
      "script stopped in 'script'", "true", 300ms, true},
@@ -199,6 +203,17 @@ protected:
         glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
         run(std::string("if not (") + c.check + ") then error('check failed') end");
         EXPECT_EQ(log.count(LOG_LEVEL_ERROR), *c.error ? 1u : 0u);
+    }
+
+    // A level of 40 objects "Hog0" to "Hog39", each running the hostile script.
+    void load_crowd() {
+        std::string level = "[";
+        for (int i = 0; i < 40; ++i) {
+            level += std::string(i ? "," : "") + R"({"Name": "Hog)" + std::to_string(i) +
+                     R"(", "Behavior": {"BehaviorScripts": {"Hostile": {}}}})";
+        }
+        write_file(m_data.level("Crowd"), level + "]");
+        m_game.load_level("Crowd");
     }
 
     TempFolder m_save;
@@ -317,6 +332,36 @@ TEST_F(ScriptSandboxTest, AFinalizerThatLoopsAtCloseIsStoppedAndLoggedWithItsObj
     EXPECT_TRUE(log.contains("]:1: finalizer failed")) << log.lines(LOG_LEVEL_ERROR)[1];
 }
 
+TEST_F(ScriptSandboxTest, FortyLoopingFinalizersShareOneLimitAsTheLevelChanges) {
+    load_crowd();
+    m_game.update(0.25f);
+    for (int i = 0; i < 40; ++i) {
+        m_game.get_object_mgr()->find_by_name("Hog" + std::to_string(i))->get_component<Behavior>()->tell_raw(
+            "local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end");
+    }
+    LogCapture log;
+    glue::Watchdog::set_limit(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    m_game.load_level("Hostile");
+    m_game.update(0.25f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + FREEZE_MARGIN);
+    glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
+    const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(count_containing(errors, "script stopped in '__gc'"), 1u) << errors[0];
+    EXPECT_EQ(count_containing(errors, "A finalizer of object 'Hog"), 1u) << errors[0];
+    EXPECT_EQ(count_containing(errors, "limit of 0.3 s for them all: 39 script states closed without running theirs"),
+              1u)
+        << errors[1];
+    // The new level runs: Init, PostInit, then two "Update"s.
+    Behavior* target = m_game.get_object_mgr()->find_by_name("Target")->get_component<Behavior>();
+    ASSERT_TRUE(target);
+    for (int i = 0; i < 3; ++i) {
+        m_game.update(0.25f);
+    }
+    EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), "2");
+}
+
 TEST_F(ScriptSandboxTest, ScriptNamesOfALevelStayInTheScriptFolder) {
     write_file(m_data.level("Escape"), R"([
         {"Name": "Dots", "Behavior": {"BehaviorScripts": {"../Outside": {"p_x": 1}}}},
@@ -348,13 +393,7 @@ TEST_F(ScriptSandboxTest, ScriptNamesOfALevelStayInTheScriptFolder) {
 }
 
 TEST_F(ScriptSandboxTest, FortyObjectsReachTheSharedBudgetAndAreRefused) {
-    std::string level = "[";
-    for (int i = 0; i < 40; ++i) {
-        level += std::string(i ? "," : "") + R"({"Name": "Hog)" + std::to_string(i) +
-                 R"(", "Behavior": {"BehaviorScripts": {"Hostile": {}}}})";
-    }
-    write_file(m_data.level("Crowd"), level + "]");
-    m_game.load_level("Crowd");
+    load_crowd();
     m_game.update(0.25f);
     m_game.update(0.25f);
     m_game.update(0.25f);
