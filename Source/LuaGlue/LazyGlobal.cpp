@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace glue::detail {
@@ -115,7 +116,8 @@ bool make_lazy_global(lua_State* L, const char* name) {
     StateCore* core = core_of(L);
     LazyGlobal global;
     // Taken out first: making it may register or read other globals.
-    if (!core || !take(*core, [name](const LazyGlobal& entry) { return entry.name == name; }, global)) {
+    const std::string_view key(name); // measured once: every entry is compared with it
+    if (!core || !take(*core, [key](const LazyGlobal& entry) { return entry.name == key; }, global)) {
         return false;
     }
     make(L, global);
@@ -125,7 +127,8 @@ bool make_lazy_global(lua_State* L, const char* name) {
 bool drop_lazy_global(lua_State* L, const char* name) {
     StateCore* core = core_of(L);
     LazyGlobal global;
-    return core && take(*core, [name](const LazyGlobal& entry) { return entry.name == name; }, global);
+    const std::string_view key(name);
+    return core && take(*core, [key](const LazyGlobal& entry) { return entry.name == key; }, global);
 }
 
 bool drop_lazy_global(lua_State* L, const void* data) {

@@ -167,7 +167,8 @@ void Behavior::HandlerList<Args...>::dispatch(const Args&... args) {
         HandlerList& m_list;
         explicit Depth(HandlerList& list) : m_list(list) { ++m_list.m_depth; }
         ~Depth() {
-            if (--m_list.m_depth == 0) {
+            // Only clear() drops handlers, and it leaves m_live behind the list's size.
+            if (--m_list.m_depth == 0 && m_list.m_live != m_list.m_handlers.size()) {
                 std::erase_if(m_list.m_handlers, [](const Handler& handler) { return handler.m_dropped; });
             }
         }

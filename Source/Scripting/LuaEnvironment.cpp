@@ -367,10 +367,7 @@ void LuaEnvironment::retire_state(std::unique_ptr<glue::State> state) {
     // An idle state closes here, as `state` goes.
 }
 
-void LuaEnvironment::release_retired_states() {
-    if (m_retired.empty()) {
-        return;
-    }
+void LuaEnvironment::_release_idle_states() {
     // Closing runs finalisers, which may retire further states: take the idle ones out first.
     std::vector<std::unique_ptr<glue::State>> idle;
     for (auto it = m_retired.begin(); it != m_retired.end();) {

@@ -86,8 +86,13 @@ public:
 
     // Closes `state` now, or once no call into it runs any more (release_retired_states).
     void retire_state(std::unique_ptr<glue::State> state);
-    // The safe point for retired states: closes every one that is no longer busy.
-    void release_retired_states();
+    // The safe point for retired states: closes every one that is no longer busy. Inline: every call into a
+    // script passes here, and there is rarely anything to close.
+    void release_retired_states() {
+        if (!m_retired.empty()) {
+            _release_idle_states();
+        }
+    }
     std::size_t get_retired_count() const { return m_retired.size(); }
 
     // Where scripts are read: "Data/Scripts/" unless set (tests point it at their fixtures).
@@ -110,6 +115,7 @@ private:
     static void _register_vectors(glue::State& lua);
     static void _register_prints(glue::State& lua);
     static void _register_lua_functions(glue::State& lua);
+    void _release_idle_states();
 
     std::array<EventList, LUA_EVENT_COUNT> m_events;
     std::vector<std::unique_ptr<glue::State>> m_retired; // closed once no call into them runs
