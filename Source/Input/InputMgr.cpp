@@ -27,6 +27,12 @@ void InputMgr::_cursor_enter_callback(GLFWwindow*, int entered) {
     }
 }
 
+void InputMgr::_window_focus_callback(GLFWwindow*, int focused) {
+    if (focused) {
+        get_instance().m_focusGained.dispatch();
+    }
+}
+
 void InputMgr::_scroll_callback(GLFWwindow*, double xOffset, double yOffset) {
     get_instance().m_scroll = glm::dvec2(xOffset, yOffset);
 }
@@ -37,6 +43,7 @@ void InputMgr::attach_window(GLFWwindow* window) {
     glfwSetCursorEnterCallback(window, _cursor_enter_callback);
     glfwSetMouseButtonCallback(window, _mouse_button_callback);
     glfwSetScrollCallback(window, _scroll_callback);
+    glfwSetWindowFocusCallback(window, _window_focus_callback);
     m_device = std::make_unique<GlfwInputDevice>(window);
 }
 

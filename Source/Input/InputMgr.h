@@ -40,8 +40,9 @@ public:
     static void _cursor_pos_callback(GLFWwindow* window, double x, double y);
     static void _cursor_enter_callback(GLFWwindow* window, int entered);
     static void _scroll_callback(GLFWwindow* window, double xOffset, double yOffset);
+    static void _window_focus_callback(GLFWwindow* window, int focused);
 
-    // Installs the five callbacks on `window` (key, cursor position, cursor enter, mouse button, scroll) and
+    // Installs the six callbacks on `window` (key, cursor position, cursor enter, mouse button, scroll, focus) and
     // lets the window answer whether a key or button is down. The window is not owned.
     void attach_window(GLFWwindow* window);
 
@@ -70,6 +71,9 @@ public:
     int get_last_key() const { return m_lastKey; }
     const std::vector<TrackedInput>& get_keys() const { return m_keys; }   // in order of arrival
     Delegate<>& get_cursor_entered() { return m_cursorEntered; }           // dispatched on every entry
+    // Dispatched each time the window gains the keyboard focus: a window that fills the screen is never
+    // entered by the cursor, but it is focused again when the user comes back to it.
+    Delegate<>& get_focus_gained() { return m_focusGained; }
 
     InputHooks& get_hooks() { return m_hooks; }
     void set_device(std::unique_ptr<IInputDevice> device) { m_device = std::move(device); }
@@ -101,6 +105,7 @@ private:
     glm::vec2 m_mousePos{0.0f};
     bool m_mouseInWindow = false;
     Delegate<> m_cursorEntered;
+    Delegate<> m_focusGained;
     bool m_disabled = false;
     int m_lastKey = 0;                          // key of the last key event received while enabled
 

@@ -429,7 +429,9 @@ void Behavior::rebuild() {
     }
     // The attached scripts may rely on what the unattached ones define, as they did in the old state.
     _run_extra_scripts();
+    _apply_kept_properties();
     _restore_setup();
+    _restart_setup();
     LOG_INFO("===== Rebuild Complete! (", timer.elapsed(), "s) =====");
 }
 
@@ -444,6 +446,25 @@ bool Behavior::_accept_script_name(const std::string& name) const {
 
 std::string Behavior::_owner_name() const {
     return get_owner() ? get_owner()->get_name() : std::string();
+}
+
+// The designer's values outlive the state: each one the new script still declares with the same kind is
+// written back, so only new or retyped properties take the script's defaults.
+void Behavior::_apply_kept_properties() {
+    for (const auto& [name, base] : m_scripts) {
+        const auto kept = m_keptProperties.find(name);
+        if (kept != m_keptProperties.end() && _script_table(name)) {
+            _load_variables(name, kept->second);
+        }
+    }
+}
+
+// A running object set itself up in "Init" and "PostInit" from the old state's tables; the new state has
+// none of that, so both run again at the next updates.
+void Behavior::_restart_setup() {
+    if (is_enabled() && m_initPhase > PRE_INIT_DONE) {
+        m_initPhase = PRE_INIT_DONE;
+    }
 }
 
 void Behavior::_run_extra_scripts() {

@@ -45,7 +45,8 @@ public:
     void load_script(const std::string& name, bool attach);
     void _unload_script(const std::string& name);
     bool has_script(const std::string& name) const { return m_scripts.count(name) > 0; }
-    // Every attached script again, in a fresh state.
+    // Every attached script again, in a fresh state that keeps the property values the scripts still declare
+    // with the same kind; a running Behavior runs "Init" and "PostInit" again in it.
     void rebuild();
 
     // "MessageReceived" with the message; a handler's error goes back to the caller (a script).
@@ -125,6 +126,8 @@ private:
     void _save_script(const std::string& script, const glue::Table& table, rapidjson::Value& out,
                       rapidjson::Document::AllocatorType& allocator) const;
     void _remember_properties();
+    void _apply_kept_properties();
+    void _restart_setup();
     void _run_extra_scripts();
     bool _accept_script_name(const std::string& name) const; // an ERROR naming the object when refused
     std::string _owner_name() const;                           // empty without an owner

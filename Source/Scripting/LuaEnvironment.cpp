@@ -174,8 +174,10 @@ LuaEnvironment::LuaEnvironment() : m_lua(GLOBAL_LIBRARIES), m_watcher(get_script
     // Binders appended later in static initialisation still reach the global state.
     get_lua_binders().set_on_append([this](LuaBinder binder) { binder(m_lua); });
     hook_input();
-    // Hot reload: the cursor entering the window is the one moment the script folder is looked at.
+    // Hot reload: the cursor entering the window, or the window gaining the focus, are the moments the script
+    // folder is looked at.
     m_cursorListener = InputMgr::get_instance().get_cursor_entered().add([this] { m_watcher.poll(); });
+    m_focusListener = InputMgr::get_instance().get_focus_gained().add([this] { m_watcher.poll(); });
     m_watcher.m_onFileChanged.add(
         [this](const std::string& path, utils::FileStatus status) { _on_watcher_event(path, status); });
 }
@@ -188,6 +190,7 @@ LuaEnvironment::~LuaEnvironment() {
     hooks.m_mouseButtonEvent = nullptr;
     hooks.m_mouseMoveEvent = nullptr;
     InputMgr::get_instance().get_cursor_entered().remove(m_cursorListener);
+    InputMgr::get_instance().get_focus_gained().remove(m_focusListener);
 }
 
 std::string LuaEnvironment::_script_name_of(const std::string& path) const {

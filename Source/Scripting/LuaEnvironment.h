@@ -101,7 +101,8 @@ public:
     static std::string get_script_path(const std::string& name); // folder + name + ".lua"
 
     glue::State m_lua; // the global state: base, coroutine, string, io and package only
-    // The script folder with its sub-folders, polled whenever the cursor enters the window (hot reload).
+    // The script folder with its sub-folders, polled whenever the cursor enters the window or the window gains
+    // the focus (hot reload).
     FileWatcher m_watcher;
 
     // A changed script: every live Behavior that has it attached is rebuilt. Only MODIFIED counts.
@@ -120,4 +121,5 @@ private:
     std::array<EventList, LUA_EVENT_COUNT> m_events;
     std::vector<std::unique_ptr<glue::State>> m_retired; // closed once no call into them runs
     int m_cursorListener = -1; // the watcher's poll among InputMgr's cursor-entered listeners
+    int m_focusListener = -1;  // and among its focus-gained listeners
 };

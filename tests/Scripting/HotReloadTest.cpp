@@ -91,7 +91,9 @@ TEST_F(HotReloadTest, ChangedScriptRebuildsTheObjectsRunningIt) {
     EXPECT_EQ(printed(log, "===== Begin Rebuild ======"), 1u) << "the bystander runs another script";
     EXPECT_EQ(printed(log, "===== Rebuild Complete! ("), 1u);
 
-    m_game.update(0.25f);
+    for (int frame = 0; frame < 3; ++frame) {
+        m_game.update(0.25f); // "Init" and "PostInit" again, then "Update"
+    }
     m_environment.send_key_event(65, 1);
     EXPECT_EQ(printed(log, "Reloaded v2 Update Reloader"), 1u) << "parent is set again";
     EXPECT_EQ(printed(log, "Reloaded v2 KeyPress 65"), 1u);
@@ -104,6 +106,48 @@ TEST_F(HotReloadTest, ChangedScriptRebuildsTheObjectsRunningIt) {
     m_game.update(0.25f);
     EXPECT_EQ(printed(log, "Reloaded v2 Update Reloader"), 2u);
     EXPECT_EQ(printed(log, "Begin Rebuild"), 1u);
+}
+
+// The designer's values survive a reload; only a new or retyped property takes the new default, and the
+// running object sets itself up again in the new state, once.
+TEST_F(HotReloadTest, ReloadKeepsTheEditedValuesAndRunsInitAgain) {
+    save_script("Tuned", "Tuned = { p_Speed = 90, p_Name = 'walker', p_Gone = true }\n"
+                         "function Tuned.Init() print('Tuned v1 Init') end\n");
+    cursor_enters(); // a new file: seen now, so that the next save is a change
+    write_file(m_data.level("Tuned"), R"([{"Name": "Runner", "Behavior": {"BehaviorScripts": )"
+                                      R"({"Tuned": {"p_Speed": 45.0, "p_Name": "runner"}}}}])");
+    load("Tuned");
+    const auto runner = m_game.get_object_mgr()->find_by_name("Runner");
+    ASSERT_NE(runner, nullptr);
+    Behavior& behavior = *runner->get_component<Behavior>();
+    behavior._set_number("Tuned", "p_Speed", 47.0); // as the Properties window would
+    EXPECT_EQ(behavior.get_init_phase(), Behavior::RUNNING);
+
+    LogCapture log;
+    save_script("Tuned", "Tuned = { p_Speed = 90, p_Name = 7, p_Extra = 'new' }\n"
+                         "function Tuned.Init() print('Tuned v2 Init ' .. Tuned.p_Speed) end\n"
+                         "function Tuned.PostInit() print('Tuned v2 PostInit') end\n"
+                         "function Tuned.Update() print('Tuned v2 Update') end\n");
+    InputMgr::get_instance().get_focus_gained().dispatch(); // a full-screen window is focused, not entered
+    EXPECT_EQ(printed(log, "===== Begin Rebuild ======"), 1u);
+    EXPECT_EQ(behavior._get_number("Tuned", "p_Speed"), 47.0) << "kept";
+    EXPECT_EQ(behavior._get_number("Tuned", "p_Name"), 7.0) << "retyped: the new default";
+    EXPECT_EQ(behavior._get_string("Tuned", "p_Extra"), "new") << "new: its default";
+
+    for (int frame = 0; frame < 3; ++frame) {
+        m_game.update(0.25f);
+    }
+    EXPECT_EQ(printed(log, "Tuned v2 Init 47"), 1u) << "Init runs once, in the new state with the kept value";
+    EXPECT_EQ(printed(log, "Tuned v2 PostInit"), 1u);
+    EXPECT_EQ(printed(log, "Tuned v2 Update"), 1u);
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+
+    ASSERT_TRUE(m_game.get_level_mgr()->save("TunedSaved"));
+    const std::string saved = read_file(m_data.level("TunedSaved"));
+    EXPECT_NE(saved.find("\"p_Speed\": 47.0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"p_Name\": 7.0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"p_Extra\": \"new\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("p_Gone"), std::string::npos) << saved;
 }
 
 TEST_F(HotReloadTest, ReloadThatFailsKeepsTheObjectRunningUntilTheNextGoodSave) {
@@ -121,7 +165,9 @@ TEST_F(HotReloadTest, ReloadThatFailsKeepsTheObjectRunningUntilTheNextGoodSave) 
 
     save_script("Reloaded", good);
     cursor_enters();
-    m_game.update(0.25f);
+    for (int frame = 0; frame < 3; ++frame) {
+        m_game.update(0.25f); // set up again first
+    }
     EXPECT_EQ(printed(log, "Reloaded v1 Update Reloader"), 1u);
 }
 
