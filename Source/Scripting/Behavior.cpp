@@ -349,8 +349,11 @@ void Behavior::_save_script(const std::string& script, const glue::Table& table,
 }
 
 void Behavior::init() {
+    // A Behavior put back on its object (an undone removal) or copied from one without a state runs its
+    // scripts again, with the values it had.
     if (!m_lua) {
         _create_state();
+        _run_scripts();
     }
     _set_parent_global();
     if (const std::shared_ptr<Component> self = _keep_alive()) {
@@ -393,6 +396,7 @@ void Behavior::on_disable() {
 }
 
 void Behavior::shutdown() {
+    _remember_properties();
     _drop_handlers();
     _close_state();
 }
@@ -424,15 +428,19 @@ void Behavior::rebuild() {
     _remember_properties();
     _drop_handlers();
     _create_state();
+    _run_scripts();
+    _restore_setup();
+    _restart_setup();
+    LOG_INFO("===== Rebuild Complete! (", timer.elapsed(), "s) =====");
+}
+
+void Behavior::_run_scripts() {
     for (const auto& [name, base] : m_scripts) {
         load_script(name, false);
     }
     // The attached scripts may rely on what the unattached ones define, as they did in the old state.
     _run_extra_scripts();
     _apply_kept_properties();
-    _restore_setup();
-    _restart_setup();
-    LOG_INFO("===== Rebuild Complete! (", timer.elapsed(), "s) =====");
 }
 
 bool Behavior::_accept_script_name(const std::string& name) const {

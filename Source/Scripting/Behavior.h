@@ -126,6 +126,7 @@ private:
     void _save_script(const std::string& script, const glue::Table& table, rapidjson::Value& out,
                       rapidjson::Document::AllocatorType& allocator) const;
     void _remember_properties();
+    void _run_scripts();
     void _apply_kept_properties();
     void _restart_setup();
     void _run_extra_scripts();
@@ -143,8 +144,9 @@ private:
     LuaEnvironment* m_luaEnvironment;
     std::unique_ptr<glue::State> m_lua; // null until created
     int m_initPhase = NOT_ENABLED;
-    // The last known property values of every script named by the level, written back whenever the script's
-    // table is missing (it failed to load, or a reload broke it), so that a save drops nothing.
+    // The last known property values of every script named by the level: applied again to each new state
+    // (a reload, a Behavior put back on its object) and written back whenever the script's table is missing
+    // (it failed to load, or a reload broke it), so that a save drops nothing.
     std::map<std::string, rapidjson::Document> m_keptProperties;
     std::vector<std::string> m_extraScripts; // "Scripts": run without attaching, written back as read
 };

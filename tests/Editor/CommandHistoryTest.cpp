@@ -1,6 +1,7 @@
 // The undo history: recording, the linear order of undo and redo, groups that fail partway, property edits
 // carried to an archetype's instances, and commands whose targets were destroyed under a kept history.
 #include "Core/LevelMgr.h"
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Core/TestComponents.h"
@@ -15,6 +16,8 @@
 #include "Editor/Commands/SetCommand.h"
 #include "Editor/Commands/SetFunctionCommand.h"
 #include "Graphics/Sprite.h"
+#include "Scripting/Behavior.h"
+#include "../Scripting/ScriptFixture.h"
 
 #include <functional>
 #include <memory>
@@ -222,6 +225,48 @@ TEST_F(CommandHistoryTest, ComponentPutBackIdleStaysIdle) {
     EXPECT_FALSE(probe->is_enabled());
     EXPECT_EQ(probe_events(), (Strings{"Probe.A:shutdown", "Probe.A:init", "Probe.A:enable", "Probe.A:link",
                                        "Probe.A:disable"}));
+}
+
+// A Behavior taken off (and a new one undone) holds its scripts and the values set in the editor: put back,
+// it runs them again with those values, and the level saves as it did before.
+TEST_F(CommandHistoryTest, BehaviorTakenOffAndPutBackKeepsItsScriptsAndValues) {
+    ScriptFixture data;
+    LevelMgr& levels = *game().get_level_mgr();
+    game().load_level("Props");
+    game().update(0.0f);
+    const std::shared_ptr<Object> hero = objects().find_by_name("Hero");
+    ASSERT_NE(hero, nullptr);
+    hero->get_component<Behavior>()->_set_number("Props", "p_Health", 45.0);
+    hero->get_component<Behavior>()->_set_string("Props", "p_Name", "edited");
+    ASSERT_TRUE(levels.save("Before"));
+    const std::string before = read_file(data.level("Before"));
+
+    const std::shared_ptr<Component> behavior = hero->get_components().at(Behavior::static_type_id());
+    history().push(std::make_shared<RemoveComponentCommand>(hero, behavior, false), "Remove Component");
+    EXPECT_FALSE(hero->has_component<Behavior>());
+    for (int round = 0; round < 2; ++round) { // undo, redo, undo again
+        history().undo();
+        ASSERT_EQ(hero->get_component<Behavior>(), behavior.get());
+        EXPECT_EQ(hero->get_component<Behavior>()->_get_number("Props", "p_Health"), 45.0);
+        ASSERT_TRUE(levels.save("After"));
+        EXPECT_EQ(read_file(data.level("After")), before);
+        if (round == 0) {
+            history().redo();
+        }
+    }
+
+    // A Behavior added, given a script and an edit, undone and redone.
+    const std::shared_ptr<Object> box = std::make_shared<Object>("Box");
+    objects().add_object(false, box);
+    const auto added = std::make_shared<Behavior>();
+    history().push(std::make_shared<AddComponentCommand>(box, added, false), "Add Component");
+    added->load_script("Props", true);
+    added->_set_number("Props", "p_Speed", 9.0);
+    history().undo();
+    history().redo();
+    EXPECT_EQ(added->get_scripts().count("Props"), 1u);
+    EXPECT_EQ(added->_get_number("Props", "p_Speed"), 9.0);
+    EXPECT_EQ(m_log.count(LOG_LEVEL_ERROR), 0u);
 }
 
 TEST_F(CommandHistoryTest, DeleteUndoneShowsTheObjectAndDeletingTheSelectionClearsIt) {
