@@ -6,6 +6,7 @@
 #include "Core/ComponentRegistry.h"
 #include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Editor/Commands/CommandHistory.h"
@@ -24,12 +25,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr float AUTOSAVE_INTERVAL = 300.0f;   // seconds
 constexpr char ENGINE_VERSION[] = "0.1.0";
+constexpr float QUESTION_WIDTH = 360.0f;   // pixels: the "Unsaved Edits" window's text
 
 std::string s_copyFilter;   // GameObject > "Copy Components" > "Object Name Contains"
 
@@ -40,8 +43,8 @@ void draw_file_menu(LevelEditor& editor) {
         return;
     }
     if (ImGui::MenuItem("New")) {
-        game_space().get_object_mgr()->clear();
-        game_space().get_level_mgr()->forget_level();
+        editor.discard_edits_then("The level has unsaved edits. Start a new level and lose them?",
+                                  [&editor] { editor.new_level(); });
     }
     if (ImGui::MenuItem("Load", "CTRL + O")) {
         editor.open_window("Load");
@@ -285,7 +288,9 @@ void draw_frame_rate(float dt) {
 
 void draw_bar_texts(float dt) {
     draw_frame_rate(dt);
-    const std::string level = "Level: " + level_label(game_space().get_level_mgr()->get_current_level());
+    // A "*" after the name: edits that no save holds yet.
+    const std::string level = "Level: " + level_label(game_space().get_level_mgr()->get_current_level()) +
+                              (CommandHistory::get_instance().has_unsaved_edits() ? "*" : "");
     const std::string version = std::string("   Engine Version: ") + ENGINE_VERSION;
     const float width = ImGui::CalcTextSize(level.c_str()).x + ImGui::CalcTextSize(version.c_str()).x + 10.0f;
     ImGui::SameLine();
@@ -353,6 +358,50 @@ void LevelEditor::_draw_main_menu(float dt) {
     ImGui::Separator();
     draw_bar_texts(dt);
     ImGui::EndMainMenuBar();
+}
+
+void LevelEditor::new_level() {
+    game_space().get_object_mgr()->clear();
+    game_space().get_level_mgr()->forget_level();
+    CommandHistory::get_instance().mark_saved();
+}
+
+void LevelEditor::discard_edits_then(const std::string& question, std::function<void()> action) {
+    if (!CommandHistory::get_instance().has_unsaved_edits()) {
+        action();
+        return;
+    }
+    m_discardPrompt.ask(question, "Lose Edits", std::move(action));
+}
+
+void LevelEditor::_draw_discard_prompt() {
+    constexpr const char* TITLE = "Unsaved Edits";
+    if (!m_discardPrompt.is_asking()) {
+        return;
+    }
+    if (!ImGui::IsPopupOpen(TITLE)) {
+        ImGui::OpenPopup(TITLE);
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal(TITLE, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        m_discardPrompt.draw(QUESTION_WIDTH);
+        if (!m_discardPrompt.is_asking()) {
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+bool LevelEditor::may_discard_edits(const std::string& command) {
+    if (!CommandHistory::get_instance().has_unsaved_edits() || m_consoleRefused == command) {
+        m_consoleRefused.clear();
+        return true;
+    }
+    m_consoleRefused = command;
+    LOG_WARNING("The level has unsaved edits: save them first (Ctrl+S in the editor), or enter \"", command,
+                "\" again to lose them");
+    return false;
 }
 
 void LevelEditor::save_or_ask() {

@@ -158,6 +158,7 @@ void LevelEditor::update_frame() {
     const float dt = get_dt();
     // 1. The main menu bar, the keyboard shortcuts and the autosave countdown.
     _draw_main_menu(dt);
+    _draw_discard_prompt();
     _handle_shortcuts();
     _count_down_autosave(dt);
     // 2. The open windows, in name order.

@@ -5,8 +5,11 @@
 // does the editor's work inside it; render (from Engine::draw) ends the frame and draws it.
 #pragma once
 
+#include "Editor/Windows/ConfirmPrompt.h"
+
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +97,15 @@ public:
     bool save_level(bool autosave, const std::string& name);
     // File > "Save" and Ctrl+S: the current level under its name, or the Save window for a new level.
     void save_or_ask();
+    // File > "New": the game space emptied and its level name forgotten; counts as saved.
+    void new_level();
+    // Runs `action` at once when the level has no unsaved edits; otherwise the "Unsaved Edits" window asks
+    // `question` first and runs it only when the user agrees.
+    void discard_edits_then(const std::string& question, std::function<void()> action);
+    ConfirmPrompt& get_discard_prompt() { return m_discardPrompt; }
+    // For the console's commands that end or replace the level: with unsaved edits the first `command` is
+    // refused with a WARNING that says how to go on, and the same command entered again goes ahead.
+    bool may_discard_edits(const std::string& command);
     // The level name without a final "_1", "_2" or "_3" (kept whole when shorter than three characters).
     static std::string get_base_level_name(const std::string& name);
 
@@ -118,6 +130,7 @@ private:
     void _draw_main_menu(float dt);
     void _handle_shortcuts();
     void _count_down_autosave(float dt);
+    void _draw_discard_prompt();
     void _rotate_autosaves(const std::string& levelName);
     void _draw_window(const std::string& name, EditorWindow& window);
     void _update_hidden();
@@ -140,4 +153,6 @@ private:
     bool m_itemHoveredBefore = false;   // a Dear ImGui item was hovered in the previous frame
     bool m_mouseSeen = false;
     glm::vec2 m_previousMouse{0.0f};   // window pixels, as seen by the last update
+    ConfirmPrompt m_discardPrompt;      // asked in the "Unsaved Edits" window
+    std::string m_consoleRefused;       // the console command refused for unsaved edits, to go ahead next time
 };

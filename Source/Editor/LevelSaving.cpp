@@ -6,6 +6,7 @@
 #include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Log.h"
+#include "Editor/Commands/CommandHistory.h"
 
 #include <filesystem>
 #include <system_error>
@@ -39,7 +40,12 @@ bool LevelEditor::save_level(bool autosave, const std::string& name) {
     // Saving while an autosave is loaded writes the level itself.
     const std::string base = get_base_level_name(level);
     if (!autosave) {
-        return levels.save(base);
+        // An autosave keeps the edits from being lost but is no save of the level: only this marks it saved.
+        if (!levels.save(base)) {
+            return false;
+        }
+        CommandHistory::get_instance().mark_saved();
+        return true;
     }
     // The new file is written whole before the rotation and renamed in after it: a failed write rotates
     // nothing, so the three autosaves there were stay.

@@ -171,16 +171,34 @@ TEST_F(ArchetypeWindowTest, DropOnAWindowCreatesNothingThenOrAtALaterClick) {
     EXPECT_TRUE(history().get_undo_list().empty());
 }
 
-TEST_F(ArchetypeWindowTest, DeleteFromTheMenuRemovesTheFileAndLeavesInstancesPlain) {
+// Deleting asks first and says how many of the level's objects use the archetype; declined, nothing changes.
+TEST_F(ArchetypeWindowTest, DeleteFromTheMenuAsksThenRemovesTheFileAndLeavesInstancesPlain) {
     write_archetype("Crate.json", CRATE);
     frame();
-    const std::shared_ptr<Object> instance = objects().get_archetypes().at("Crate")->clone();
-    ASSERT_TRUE(instance->get_archetype());
-    pick_from_menu_of_first_cell(ImVec2(40.0f, 111.0f));   // "Delete", below "Rename"
-
+    std::vector<std::shared_ptr<Object>> instances;
+    for (int i = 0; i < 2; ++i) {
+        instances.push_back(objects().get_archetypes().at("Crate")->clone());
+        objects().add_object(false, instances.back());
+    }
+    ASSERT_TRUE(instances[0]->get_archetype());
+    EXPECT_EQ(ArchetypeWindow::count_instances("Crate"), 2);
+    for (const bool proceed : {false, true}) {
+        SCOPED_TRACE(proceed);
+        pick_from_menu_of_first_cell(ImVec2(40.0f, 111.0f));   // "Delete", below "Rename"
+        ASSERT_TRUE(m_window.get_prompt().is_asking());
+        const std::string question = m_window.get_prompt().get_question();
+        EXPECT_NE(question.find("Delete the archetype \"Crate\""), std::string::npos) << question;
+        EXPECT_NE(question.find("2 objects of the level use it"), std::string::npos) << question;
+        EXPECT_TRUE(fs::exists(m_data.path() / "Archetypes/Crate.json")) << "not before the answer";
+        m_window.get_prompt().answer(proceed);
+        frame();
+    }
     EXPECT_FALSE(fs::exists(m_data.path() / "Archetypes/Crate.json"));
     EXPECT_TRUE(objects().get_archetypes().empty());
-    EXPECT_FALSE(instance->get_archetype());
+    EXPECT_FALSE(instances[0]->get_archetype());
+    EXPECT_TRUE(m_log.contains("Deleted the archetype \"Crate\""));
+    EXPECT_TRUE(m_log.contains("2 objects of the level lost the link"));
+    EXPECT_TRUE(history().has_unsaved_edits()) << "the instances save without their link now";
 }
 
 } // namespace

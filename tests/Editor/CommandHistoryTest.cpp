@@ -137,6 +137,41 @@ TEST_F(CommandHistoryTest, LinearHistory) {
     }
 }
 
+// The level counts as saved exactly at the point of the history where it was saved.
+TEST_F(CommandHistoryTest, UnsavedEditsFollowTheSavedPoint) {
+    EXPECT_FALSE(history().has_unsaved_edits());
+    push("a");
+    EXPECT_TRUE(history().has_unsaved_edits());
+    history().mark_saved();
+    push("b");
+    EXPECT_TRUE(history().has_unsaved_edits());
+    history().undo();
+    EXPECT_FALSE(history().has_unsaved_edits()) << "back at the save";
+    history().undo();
+    EXPECT_TRUE(history().has_unsaved_edits()) << "before the save";
+    history().redo();
+    EXPECT_FALSE(history().has_unsaved_edits());
+
+    // Saved with "b" applied, then "b" undone and replaced: the saved point can never come back.
+    history().redo();
+    history().mark_saved();
+    history().undo();
+    push("c");
+    history().undo();
+    EXPECT_TRUE(history().has_unsaved_edits());
+
+    history().mark_saved();
+    history().mark_changed(); // painting, outside the history
+    EXPECT_TRUE(history().has_unsaved_edits());
+    history().set_recording(false); // a running level: what it does is not recorded, nor unsaved
+    history().mark_saved();
+    push("d");
+    EXPECT_FALSE(history().has_unsaved_edits());
+    history().set_recording(true);
+    history().clear(); // after a load
+    EXPECT_FALSE(history().has_unsaved_edits());
+}
+
 TEST_F(CommandHistoryTest, PushTellsItsListenerEvenWhenNothingIsRecorded) {
     int told = 0;
     history().set_push_listener([&told] { ++told; });

@@ -323,6 +323,12 @@ TEST_F(CommandParserTest, GameCommandLinesNameTheCommandsOwnFunctions) {
 
 TEST_F(CommandParserTest, EndLoadsTheLastLevelEvenWhileEditing) {
     editor().create_object("Edited");
+    // Unsaved edits: refused once with how to go on; the same line again goes ahead.
+    const Logged refused{{WARNING, "The level has unsaved edits: save them first (Ctrl+S in the editor), or enter "
+                                   "\"end\" again to lose them"}};
+    const std::string requested = game().get_level_mgr()->get_requested_level();
+    EXPECT_EQ(run("end"), refused);
+    EXPECT_EQ(game().get_level_mgr()->get_requested_level(), requested);
     EXPECT_EQ(run("end"), (Logged{{INFO, "Skipped end of game sequence"}}));
     EXPECT_EQ(objects().find_by_name("Edited") != nullptr, true);
     game().update(0.0f);
@@ -330,6 +336,27 @@ TEST_F(CommandParserTest, EndLoadsTheLastLevelEvenWhileEditing) {
     ASSERT_NE(objects().find_by_name("TheEnd"), nullptr);
     EXPECT_TRUE(objects().find_by_name("TheEnd")->get_components().begin()->second->is_enabled());
     EXPECT_EQ(objects().find_by_name("Edited"), nullptr);
+}
+
+// Each command that ends or replaces the level asks for itself: a refused "skip" does not let "quit" through.
+TEST_F(CommandParserTest, QuitWithUnsavedEditsIsRefusedOnceAndNotAfterASave) {
+    editor().create_object("Edited");
+    for (const char* line : {"skip", "quit"}) {
+        SCOPED_TRACE(line);
+        const Logged logged = run(line);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].first, WARNING);
+        EXPECT_NE(logged[0].second.find(std::string("enter \"") + line + "\" again"), std::string::npos);
+        EXPECT_TRUE(Engine::get_instance().m_running);
+    }
+    run("quit");
+    EXPECT_FALSE(Engine::get_instance().m_running);
+    Engine::get_instance().m_running = true;
+
+    history().mark_saved(); // as a save does
+    EXPECT_EQ(run("quit"), Logged{});
+    EXPECT_FALSE(Engine::get_instance().m_running);
+    Engine::get_instance().m_running = true;
 }
 
 TEST_F(CommandParserTest, EditorAndQuitAndTheSelectedObjectsScript) {

@@ -56,6 +56,13 @@ protected:
     void click(ImGuiFrame& imgui, float x, float y) {
         ImGuiFrame::click({x, y}, [&] { frame(imgui); });
     }
+    // The File menu opened and its row at `y` chosen: a menu row acts when the button comes up over it, which
+    // the frame after the click sees.
+    void choose_from_file_menu(ImGuiFrame& imgui, float y) {
+        click(imgui, editor_menu::FILE_X, editor_menu::BAR_Y);
+        click(imgui, editor_menu::FILE_X, y);
+        frame(imgui);
+    }
     void type(ImGuiFrame& imgui, const std::string& text) {
         for (const char typed : text) {
             ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(typed));
@@ -111,6 +118,35 @@ TEST_F(EditorMenuTest, LevelLabelDropsAnAutosaveSuffix) {
         const std::string text = shown(imgui);
         EXPECT_NE(text.find(std::string(c.shown) + "   Engine Version: 0.1.0"), std::string::npos) << text;
     }
+}
+
+// Unsaved edits show as a "*" after the level's name; File > New asks before it throws them away.
+TEST_F(EditorMenuTest, UnsavedEditsAreMarkedAndNewAsksFirst) {
+    const TempFolder data; // a click that went astray onto "Save" writes nothing of the game's
+    LevelMgr::set_data_folder(data.path().string());
+    game().get_level_mgr()->set_current_level("Forest");
+    ImGuiFrame imgui;
+    EXPECT_NE(shown(imgui).find("Level: Forest    Engine"), std::string::npos);
+    editor().create_object("Edited");
+    EXPECT_NE(shown(imgui).find("Level: Forest*    Engine"), std::string::npos);
+
+    for (const bool proceed : {false, true}) {
+        SCOPED_TRACE(proceed);
+        choose_from_file_menu(imgui, NEW_Y);
+        ASSERT_TRUE(editor().get_discard_prompt().is_asking());
+        EXPECT_EQ(editor().get_discard_prompt().get_question(),
+                  "The level has unsaved edits. Start a new level and lose them?");
+        EXPECT_NE(objects().find_by_name("Edited"), nullptr) << "not before the answer";
+        editor().get_discard_prompt().answer(proceed);
+        frame(imgui);
+    }
+    EXPECT_EQ(objects().find_by_name("Edited"), nullptr);
+    EXPECT_EQ(game().get_level_mgr()->get_current_level(), "");
+    EXPECT_FALSE(history().has_unsaved_edits()) << "an empty new level has nothing to lose";
+    // Without unsaved edits New does not ask.
+    choose_from_file_menu(imgui, NEW_Y);
+    EXPECT_FALSE(editor().get_discard_prompt().is_asking());
+    LevelMgr::set_data_folder("Data");
 }
 
 TEST_F(EditorMenuTest, BlurLevelRefusesNegativeValues) {

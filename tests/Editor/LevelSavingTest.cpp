@@ -11,6 +11,8 @@
 #include "Editor/Windows/SaveWindow.h"
 #include "ImGuiFrame.h"
 
+#include <imgui_internal.h>
+
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -68,9 +70,12 @@ protected:
     TempFolder m_data;
 };
 
-// The window drawn as the editor draws it, for one frame.
+// The window drawn as the editor draws it, for one frame: placed when it first shows (in this Dear ImGui
+// context), then free to grow.
 void draw(EditorWindow& window, const char* title) {
-    window.apply_placement();
+    if (!ImGui::FindWindowByName(title)) {
+        window.apply_placement();
+    }
     if (ImGui::Begin(title, window.get_open_flag())) {
         window.display_window();
     }
@@ -194,7 +199,8 @@ TEST_F(LevelSavingTest, SaveWindowSavesOnEnterAndRefusesBadNames) {
     };
     const Case cases[] = {
         {"Forest", "", "Forest", -1},
-        {"", "Meadow", "Meadow", -1},
+        {"Meadow", "Meadow", "Meadow", -1},   // its own file: no question
+        {"", "Meadow", nullptr, LOG_LEVEL_WARNING},
         {"../x", "", nullptr, LOG_LEVEL_ERROR},
         {"Forest_2", "", nullptr, LOG_LEVEL_WARNING},
         {"", "", nullptr, LOG_LEVEL_WARNING},
@@ -225,11 +231,41 @@ TEST_F(LevelSavingTest, SaveWindowSavesOnEnterAndRefusesBadNames) {
         for (const int level : {LOG_LEVEL_WARNING, LOG_LEVEL_ERROR}) {
             EXPECT_EQ(log.count(level), level == c.level ? 1u : 0u);
         }
+        // A refusal shows in the window too, with the logged text.
+        EXPECT_EQ(window.get_refusal().empty(), saved);
+        if (!saved) {
+            EXPECT_NE(log.lines(c.level)[0].find(window.get_refusal()), std::string::npos);
+            EXPECT_NE(shown_text(frame, window, "Save").find(window.get_refusal()), std::string::npos);
+        }
         // Opened again, the field is empty.
         window.close();
         window.open();
         EXPECT_EQ(window.get_level_name(), "");
     }
+}
+
+// Save As onto another level's file asks; declined, the file stays as it was and the level keeps its name.
+TEST_F(LevelSavingTest, SaveOverAnotherLevelAsksFirst) {
+    write_level("Meadow", "the first level");
+    levels().set_current_level("Test");
+    edit("test level");
+    SaveWindow window;
+    ImGuiFrame frame;
+    window.open();
+    type_and_enter(frame, window, "Save", SAVE_FIELD, "Meadow");
+    ASSERT_TRUE(window.get_prompt().is_asking());
+    EXPECT_NE(shown_text(frame, window, "Save").find("A level named \"Meadow\" exists. Overwrite it"),
+              std::string::npos);
+    window.get_prompt().answer(false);
+    EXPECT_EQ(files(), (Files{{"Meadow", "the first level"}}));
+    EXPECT_EQ(levels().get_current_level(), "Test");
+    EXPECT_TRUE(window.is_open());
+
+    type_and_enter(frame, window, "Save", SAVE_FIELD, "");   // the field still holds the name
+    window.get_prompt().answer(true);
+    EXPECT_EQ(files(), (Files{{"Meadow", "test level"}}));
+    EXPECT_EQ(levels().get_current_level(), "Meadow");
+    EXPECT_FALSE(window.is_open());
 }
 
 TEST_F(LevelSavingTest, LoadListsLevelsWithTheirTimesAndLoadsAClickedOne) {
@@ -257,9 +293,21 @@ TEST_F(LevelSavingTest, LoadListsLevelsWithTheirTimesAndLoadsAClickedOne) {
         EXPECT_EQ(shown.find(hidden), std::string::npos) << hidden;
     }
 
+    // With unsaved edits the window asks first, and keeps the objects until the answer.
     edit("edited");
     history().push(std::make_shared<CommandGroup>(), "Something");
+    const std::string requested = levels().get_requested_level();
     click(frame, window, "Load", list_row(0));
+    ASSERT_TRUE(window.get_prompt().is_asking());
+    EXPECT_NE(shown_text(frame, window, "Load").find("The level has unsaved edits. Load \"Boss\" and lose them?"),
+              std::string::npos);
+    EXPECT_TRUE(window.is_open());
+    EXPECT_EQ(objects().get_objects().size(), 1u);
+    window.get_prompt().answer(false);
+    EXPECT_EQ(objects().get_objects().size(), 1u);
+    EXPECT_EQ(levels().get_requested_level(), requested);
+    click(frame, window, "Load", list_row(0));
+    window.get_prompt().answer(true);
     EXPECT_FALSE(window.is_open());
     EXPECT_EQ(window.get_level_name(), "Boss");
     EXPECT_TRUE(objects().get_objects().empty());
@@ -321,6 +369,9 @@ TEST_F(LevelSavingTest, RefusedOrMissingLevelKeepsTheObjects) {
         ASSERT_EQ(log.count(LOG_LEVEL_ERROR), 1u);
         const std::string line = log.lines(LOG_LEVEL_ERROR)[0];
         EXPECT_NE(line.find(c.error), std::string::npos) << line;
+        ASSERT_FALSE(window.get_refusal().empty());
+        EXPECT_NE(line.find(window.get_refusal()), std::string::npos) << "shown as logged";
+        EXPECT_NE(shown_text(frame, window, "Load").find(window.get_refusal()), std::string::npos);
         ASSERT_EQ(objects().get_objects().size(), 1u);
         EXPECT_EQ(objects().get_objects()[0]->get_name(), "kept");
         EXPECT_EQ(history().get_undo_list().size(), 1u);

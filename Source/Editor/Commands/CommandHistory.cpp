@@ -65,4 +65,22 @@ void CommandHistory::clear() {
     CommandList redone = std::move(m_redoList);
     m_undoList.clear();
     m_redoList.clear();
+    mark_saved();
+}
+
+void CommandHistory::mark_saved() {
+    m_savedWithNone = m_undoList.empty();
+    m_savedAt = m_savedWithNone ? std::weak_ptr<ICommand>() : m_undoList.back();
+    m_changedOutside = false;
+}
+
+bool CommandHistory::has_unsaved_edits() const {
+    if (m_changedOutside) {
+        return true;
+    }
+    if (m_savedWithNone) {
+        return !m_undoList.empty();
+    }
+    const CommandPtr saved = m_savedAt.lock();
+    return !saved || m_undoList.empty() || m_undoList.back() != saved;
 }

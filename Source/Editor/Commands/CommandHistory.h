@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 
 class CommandHistory {
@@ -25,7 +26,16 @@ public:
     void undo_to(const ICommand* command);
     // Redoes up to and including `command`.
     void redo_to(const ICommand* command);
+    // Empties both lists; the level then counts as saved (the editor clears the history after a load).
     void clear();
+
+    // The level on disk now matches this point of the history (a save under the level's name, a new level).
+    void mark_saved();
+    // An edit made outside the history (tile painting, an archetype deleted from under its instances).
+    void mark_changed() { m_changedOutside = true; }
+    // The level differs from its last save: the history moved away from the saved point, or an edit was made
+    // outside it. Undoing back to the saved point makes it saved again.
+    bool has_unsaved_edits() const;
 
     void set_recording(bool recording) { m_recording = recording; }
     bool is_recording() const { return m_recording; }
@@ -41,4 +51,9 @@ private:
     CommandList m_redoList;
     bool m_recording = true;
     std::function<void()> m_onPush;
+    // The newest applied command when the level was saved; weak, so a saved point dropped from the redo list
+    // expires and can never be reached again. Empty with m_savedWithNone: saved with nothing applied.
+    std::weak_ptr<ICommand> m_savedAt;
+    bool m_savedWithNone = true;
+    bool m_changedOutside = false;
 };

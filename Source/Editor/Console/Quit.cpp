@@ -2,7 +2,13 @@
 
 #include "Core/EngineState.h"
 #include "Core/Log.h"
+#include "Editor/LevelEditor.h"
 
-void Quit::operator()(Arguments) { EngineState::get_instance().quit(); }
+void Quit::operator()(Arguments) {
+    if (!LevelEditor::get_instance().may_discard_edits("quit")) {
+        return;
+    }
+    EngineState::get_instance().quit();
+}
 
 void Quit::help() const { LOG_INFO("Quits the game."); }

@@ -1,6 +1,7 @@
 #include "Editor/Console/Skip.h"
 
 #include "Core/Log.h"
+#include "Editor/LevelEditor.h"
 #include "Editor/Console/GameScript.h"
 #include "Scripting/Behavior.h"
 
@@ -13,6 +14,9 @@ const GameScriptMessages LEVEL_LOADER = {true, "Level not skippable!",
 } // namespace
 
 void Skip::operator()(Arguments) {
+    if (!LevelEditor::get_instance().may_discard_edits("skip")) {
+        return;
+    }
     Behavior* loader = find_game_script("LevelLoader", LEVEL_LOADER);
     bool succeeded = false;
     if (loader) {

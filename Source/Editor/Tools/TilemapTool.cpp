@@ -44,6 +44,10 @@ void set_tile(Tilemap& tilemap, glm::ivec2 cell, std::uint32_t texid, std::uint3
     if (tile.m_colltype != colltype) {
         tilemap.set_tile_colltype(x, y, colltype);
     }
+    // Painting is not in the history, but it is an edit a save must keep.
+    if (tile.m_texid != texid || tile.m_colltype != colltype) {
+        CommandHistory::get_instance().mark_changed();
+    }
 }
 
 // Columns (or rows) to add so that `cell` lies within `size`.

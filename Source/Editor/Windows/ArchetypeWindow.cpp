@@ -26,6 +26,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,11 @@ ArchetypeWindow::ArchetypeWindow(glm::vec2 position, glm::vec2 size)
 void ArchetypeWindow::on_open() { s_dragged.clear(); }
 
 void ArchetypeWindow::display_window() {
+    if (m_prompt.is_asking()) {
+        m_prompt.draw();
+        return;
+    }
+    draw_refusal(m_refusal);
     ImGui::InputText("##Search", &g_archetypeSearch);
     ImGui::Separator();
     if (ImGui::BeginChild("Archetype Search")) {
@@ -154,15 +160,45 @@ void ArchetypeWindow::_display_menu(const fs::path& file, const std::string& sho
     }
     ImGui::MenuItem("Rename");
     if (ImGui::MenuItem("Delete")) {
-        std::error_code error;
-        fs::remove(file, error);
-        if (error) {
-            LOG_WARNING("Could not delete the archetype file \"", file.string(), "\": ", error.message());
-        } else {
-            game_objects().remove_archetype(shownName);
-        }
+        const int users = count_instances(shownName);
+        const std::string uses = users == 0 ? "No object of the level uses it."
+                                            : std::to_string(users) + (users == 1 ? " object" : " objects") +
+                                                  " of the level use it and will lose the link (keeping their "
+                                                  "components).";
+        m_prompt.ask("Delete the archetype \"" + shownName + "\" and its file? " + uses, "Delete",
+                     [this, file, shownName] { _delete(file, shownName); });
     }
     ImGui::EndPopup();
+}
+
+int ArchetypeWindow::count_instances(const std::string& name) {
+    const auto archetype = game_objects().get_archetypes().find(name);
+    if (archetype == game_objects().get_archetypes().end()) {
+        return 0;
+    }
+    const std::vector<std::shared_ptr<Object>>& objects = game_objects().get_objects();
+    return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&archetype](const auto& object) {
+        return object->get_archetype() == archetype->second.get();
+    }));
+}
+
+void ArchetypeWindow::_delete(const fs::path& file, const std::string& shownName) {
+    const int users = count_instances(shownName);
+    std::error_code error;
+    fs::remove(file, error);
+    if (error) {
+        m_refusal = "Could not delete the archetype file \"" + file.string() + "\": " + error.message();
+        LOG_WARNING(m_refusal);
+        return;
+    }
+    m_refusal.clear();
+    game_objects().remove_archetype(shownName);
+    LOG_INFO("Deleted the archetype \"", shownName, "\" (", file.string(), "); ", users,
+             users == 1 ? " object" : " objects", " of the level lost the link");
+    // The instances are saved without their link from now on.
+    if (users > 0) {
+        CommandHistory::get_instance().mark_changed();
+    }
 }
 
 void ArchetypeWindow::_release_drag(bool overLevel) {

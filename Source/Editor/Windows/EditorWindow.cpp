@@ -22,6 +22,21 @@ void EditorWindow::apply_placement() const {
     ImGui::SetNextWindowSize(ImVec2(m_size.x, m_size.y), ImGuiCond_Always);
 }
 
+void EditorWindow::draw_refusal(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.35f, 0.35f, 1.0f));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+    fit_height();
+}
+
+void EditorWindow::fit_height() {
+    // A zero height asks Dear ImGui to fit that axis to the content.
+    ImGui::SetWindowSize(ImVec2(ImGui::GetWindowWidth(), 0.0f));
+}
+
 void EditorWindow::open() {
     m_open = true;
     on_open();

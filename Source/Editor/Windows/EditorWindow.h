@@ -35,6 +35,12 @@ public:
     const std::string& get_shortcut() const { return m_shortcut; }
     bool is_listed() const { return m_listed; }
 
+    // Inside a window's body: why a request was refused, in red, the window growing to show the whole text.
+    static void draw_refusal(const std::string& text);
+    // Inside a window's body: its height fits what it holds this frame (a question or a refusal below the
+    // controls), its width stays.
+    static void fit_height();
+
 protected:
     TogglePredicate m_isToggleKeyPressed = nullptr;
     std::string m_shortcut;

@@ -30,6 +30,21 @@ bool ends_with(const std::string& text, const std::string& end) {
 LevelFileWindow::LevelFileWindow(glm::vec2 size)
     : EditorWindow(glm::vec2(0.0f), size, "", nullptr, true, false) {}
 
+void LevelFileWindow::on_open() {
+    m_levelName.clear();
+    m_refusal.clear();
+    m_prompt.cancel();
+}
+
+bool LevelFileWindow::_draw_prompt() {
+    if (!m_prompt.is_asking()) {
+        return false;
+    }
+    m_prompt.draw();
+    fit_height();
+    return true;
+}
+
 std::vector<std::filesystem::path> LevelFileWindow::list_level_files() {
     LevelMgr::_ensure_directories();
     std::vector<std::filesystem::path> files;
@@ -112,8 +127,11 @@ bool LevelFileWindow::_draw_load_controls() {
 }
 
 LevelFileWindow::LoadResult LevelFileWindow::_load_level() {
+    m_refusal.clear();
     if (!m_levelName.empty() && !LevelMgr::is_plain_name(m_levelName)) {
-        LOG_ERROR("Cannot load the level \"", m_levelName, "\": a level name is a plain file name");
+        const std::string refusal = "Cannot load the level \"" + m_levelName + "\": a level name is a plain file name";
+        LOG_ERROR(refusal);
+        _show_refusal(refusal);
         return LoadResult::REFUSED;
     }
     std::error_code error;
@@ -121,6 +139,20 @@ LevelFileWindow::LoadResult LevelFileWindow::_load_level() {
         !std::filesystem::is_regular_file(LevelMgr::get_level_path(m_levelName), error)) {
         return LoadResult::MISSING;
     }
+    if (CommandHistory::get_instance().has_unsaved_edits()) {
+        const std::string level = m_levelName;
+        m_prompt.ask("The level has unsaved edits. Load \"" + level + "\" and lose them?", "Load And Lose Edits",
+                     [this, level] {
+                         m_levelName = level;
+                         _replace_level();
+                     });
+        return LoadResult::ASKED;
+    }
+    _replace_level();
+    return LoadResult::LOADED;
+}
+
+void LevelFileWindow::_replace_level() {
     // A running level first gives the edited objects back, so that the next stop does not throw the loaded
     // level away.
     LevelEditor& editor = LevelEditor::get_instance();
@@ -130,5 +162,4 @@ LevelFileWindow::LoadResult LevelFileWindow::_load_level() {
     game.get_level_mgr()->load(false, m_levelName, _on_level_loaded);
     close();
     CommandHistory::get_instance().clear();
-    return LoadResult::LOADED;
 }

@@ -3,6 +3,7 @@
 // the game space for editing. Owned by the LevelEditor like every window.
 #pragma once
 
+#include "Editor/Windows/ConfirmPrompt.h"
 #include "Editor/Windows/EditorWindow.h"
 
 #include <filesystem>
@@ -15,8 +16,11 @@ class LevelFileWindow : public EditorWindow {
 public:
     explicit LevelFileWindow(glm::vec2 size);
 
-    void on_open() override { m_levelName.clear(); }
+    // A window opens empty: no name, no refusal, no question.
+    void on_open() override;
     const std::string& get_level_name() const { return m_levelName; }
+    const std::string& get_refusal() const { return m_refusal; }
+    ConfirmPrompt& get_prompt() { return m_prompt; }
 
     // The level files: the entries of the levels folder whose names end in ".json" (a save's temporary file
     // does not), in the file system's order; the folders are made first when missing.
@@ -30,7 +34,7 @@ public:
     static void _on_level_loaded(LevelMgr& levels);
 
 protected:
-    enum class LoadResult { LOADED, REFUSED, MISSING };
+    enum class LoadResult { LOADED, REFUSED, MISSING, ASKED };
 
     struct ListEntry {
         std::string m_label;
@@ -43,10 +47,20 @@ protected:
     bool _draw_list(const std::vector<ListEntry>& entries);
     // The "Load" button and the name field beside it; true on the button or Enter.
     bool _draw_load_controls();
+    // While a question is asked the window shows it alone, growing to fit: true then, and the caller draws
+    // nothing else.
+    bool _draw_prompt();
     // The named level replaces the game space's objects (a running level is stopped first) and the history
-    // is emptied; the window closes. A name that is no plain file name is refused with an ERROR; a missing
-    // file changes nothing and is for the caller to report.
+    // is emptied; the window closes. A name that is no plain file name is refused with an ERROR; with unsaved
+    // edits the window asks first; a missing file changes nothing and is for the caller to report.
     LoadResult _load_level();
+    // Shows why a request was refused below the window's controls (the caller logs it).
+    void _show_refusal(std::string text) { m_refusal = std::move(text); }
 
     std::string m_levelName;
+    std::string m_refusal;   // the last refusal, shown until the next request or opening
+    ConfirmPrompt m_prompt;  // while it asks, the window shows only the question
+
+private:
+    void _replace_level();
 };

@@ -9,6 +9,9 @@ void LoadWindow::display_window() {
     LevelEditor& editor = LevelEditor::get_instance();
     editor.close_window("Save");
     editor.close_window("RevertSave");
+    if (_draw_prompt()) {
+        return;
+    }
     std::vector<ListEntry> entries;
     for (const std::filesystem::path& file : list_level_files()) {
         const std::string fileName = file.filename().string();
@@ -19,6 +22,9 @@ void LoadWindow::display_window() {
     }
     const bool picked = _draw_list(entries);
     if ((_draw_load_controls() || picked) && _load_level() == LoadResult::MISSING) {
-        LOG_ERROR("Level \"", m_levelName, "\" does not exist.");
+        const std::string refusal = "Level \"" + m_levelName + "\" does not exist.";
+        LOG_ERROR(refusal);
+        _show_refusal(refusal);
     }
+    draw_refusal(m_refusal);
 }

@@ -18,6 +18,9 @@ void RevertSaveWindow::display_window() {
     LevelEditor& editor = LevelEditor::get_instance();
     editor.close_window("Load");
     editor.close_window("Save");
+    if (_draw_prompt()) {
+        return;
+    }
     const LevelMgr& levels = *EngineState::get_instance().m_gameSpace.get_level_mgr();
     const std::string base = LevelEditor::get_base_level_name(levels.get_current_level());
     std::vector<ListEntry> entries;
@@ -35,6 +38,9 @@ void RevertSaveWindow::display_window() {
     }
     const bool picked = _draw_list(entries);
     if ((_draw_load_controls() || picked) && _load_level() == LoadResult::MISSING) {
-        LOG_ERROR("Level \"", m_levelName, "\" does not exist.");
+        const std::string refusal = "Level \"" + m_levelName + "\" does not exist.";
+        LOG_ERROR(refusal);
+        _show_refusal(refusal);
     }
+    draw_refusal(m_refusal);
 }
