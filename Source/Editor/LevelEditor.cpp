@@ -156,6 +156,9 @@ void LevelEditor::update_frame() {
         return;
     }
     const float dt = get_dt();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    m_displayResized = display.x != m_displaySize.x || display.y != m_displaySize.y;
+    m_displaySize = glm::vec2(display.x, display.y);
     // 1. The main menu bar, the keyboard shortcuts and the autosave countdown.
     _draw_main_menu(dt);
     _draw_discard_prompt();
@@ -187,15 +190,23 @@ void LevelEditor::update_frame() {
 }
 
 void LevelEditor::_draw_window(const std::string& name, EditorWindow& window) {
+    bool placed = false;
     if (window.is_placement_pending()) {
         window.apply_placement();
         window.set_placement_pending(false);
+        placed = true;
     }
     ImGui::PushID(name.c_str());
     if (g_resetWindowLayout) {
         window.apply_placement();
+        placed = true;
     }
     if (ImGui::Begin(name.c_str(), window.get_open_flag())) {
+        // The places were made for the display the editor started on: on a smaller one, or after the
+        // display shrank, a window could lie beyond it or over the menu bar.
+        if (placed || m_displayResized || ImGui::IsWindowAppearing()) {
+            EditorWindow::keep_inside_display(g_freeCursor ? 0.0f : ImGui::GetFrameHeight());
+        }
         window.display_window();
     }
     ImGui::End();

@@ -153,6 +153,8 @@ private:
     bool m_itemHoveredBefore = false;   // a Dear ImGui item was hovered in the previous frame
     bool m_mouseSeen = false;
     glm::vec2 m_previousMouse{0.0f};   // window pixels, as seen by the last update
+    glm::vec2 m_displaySize{0.0f};      // pixels, as the last editor frame saw it
+    bool m_displayResized = false;      // it changed this frame: every window is kept inside it
     ConfirmPrompt m_discardPrompt;      // asked in the "Unsaved Edits" window
     std::string m_consoleRefused;       // the console command refused for unsaved edits, to go ahead next time
 };

@@ -10,10 +10,12 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Sprite.h"
 #include "ImGuiFrame.h"
+#include "Editor/Windows/EditorWindow.h"
 #include "Input/FakeInputDevice.h"
 #include "Input/InputMgr.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <set>
@@ -208,4 +210,49 @@ TEST_F(LevelEditorTest, ArrowKeysMoveTheCameraOnlyWithNothingSelected) {
     editor().select_object(false, add("Box"));
     EXPECT_EQ(hold_for_a_second(), 0.0f);
     Engine::get_instance().m_hudSpace.m_dt = 0.0f;
+}
+
+namespace {
+
+class PlainWindow : public EditorWindow {
+public:
+    PlainWindow(glm::vec2 position, glm::vec2 size) : EditorWindow(position, size, "", nullptr, false, true) {}
+    void display_window() override {}
+};
+
+} // namespace
+
+// Window places made for a 1920-pixel display: Reset on a smaller one, and a display that shrinks, keep every
+// window whole on the display and below the menu bar.
+TEST_F(LevelEditorTest, WindowsStayInsideTheDisplay) {
+    const auto right = std::make_shared<PlainWindow>(glm::vec2(1720.0f, 20.0f), glm::vec2(200.0f, 400.0f));
+    const auto low = std::make_shared<PlainWindow>(glm::vec2(0.0f, 430.0f), glm::vec2(300.0f, 400.0f));
+    editor().add_window("Right", right);
+    editor().add_window("Low", low);
+    right->open();
+    low->open();
+    editor().set_active(true);
+    ImGuiFrame frame;
+    const auto expect_inside = [](const char* name, ImVec2 display) {
+        SCOPED_TRACE(name);
+        const ImGuiWindow* window = ImGui::FindWindowByName(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_GE(window->Pos.x, 0.0f);
+        EXPECT_GE(window->Pos.y, ImGui::GetFrameHeight()) << "below the menu bar";
+        EXPECT_LE(window->Pos.x + window->Size.x, display.x);
+        EXPECT_LE(window->Pos.y + window->Size.y, display.y);
+    };
+    for (const ImVec2 display : {ImVec2(1280.0f, 720.0f), ImVec2(320.0f, 180.0f)}) {
+        SCOPED_TRACE(display.x);
+        ImGui::GetIO().DisplaySize = display;
+        g_resetWindowLayout = display.x == 1280.0f; // Window > Reset, then a resize
+        for (int i = 0; i < 2; ++i) {
+            editor().update_frame();
+            frame.next_frame();
+        }
+        expect_inside("Right", display);
+        expect_inside("Low", display);
+    }
+    editor().add_window("Right", nullptr);
+    editor().add_window("Low", nullptr);
 }

@@ -8,6 +8,7 @@
 
 void ResizeWindow::operator()(Arguments arguments) {
     if (arguments.size() != 2) {
+        usage_error();
         return;
     }
     const std::optional<int> width = read_int_argument(arguments[0]);
@@ -16,7 +17,13 @@ void ResizeWindow::operator()(Arguments arguments) {
         usage_error();
         return;
     }
-    // The window refuses a side of 0 or less itself.
+    // Below this nothing of the game or the editor can be seen, and a word reads as 0.
+    if (*width < MIN_WIDTH || *height < MIN_HEIGHT) {
+        LOG_ERROR("Refused window size ", *width, "x", *height, ": the window is at least ", MIN_WIDTH, "x",
+                  MIN_HEIGHT);
+        usage_error();
+        return;
+    }
     Window::get_instance().set_size({*width, *height});
 }
 

@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <utility>
 
 EditorWindow::EditorWindow(glm::vec2 position, glm::vec2 size, std::string shortcut,
@@ -20,6 +21,21 @@ void EditorWindow::apply_placement() const {
         ImGui::SetNextWindowPos(ImVec2(m_position.x, m_position.y), ImGuiCond_Always);
     }
     ImGui::SetNextWindowSize(ImVec2(m_size.x, m_size.y), ImGuiCond_Always);
+}
+
+void EditorWindow::keep_inside_display(float top) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 size = ImGui::GetWindowSize();
+    const ImVec2 fitted(std::min(size.x, display.x), std::min(size.y, std::max(display.y - top, 0.0f)));
+    const ImVec2 position = ImGui::GetWindowPos();
+    const ImVec2 inside(std::clamp(position.x, 0.0f, display.x - fitted.x),
+                        std::clamp(position.y, std::min(top, display.y), std::max(display.y - fitted.y, top)));
+    if (fitted.x != size.x || fitted.y != size.y) {
+        ImGui::SetWindowSize(fitted);
+    }
+    if (inside.x != position.x || inside.y != position.y) {
+        ImGui::SetWindowPos(inside);
+    }
 }
 
 void EditorWindow::draw_refusal(const std::string& text) {
