@@ -210,7 +210,9 @@ void Engine::run() {
     double previous = clock();
     const Window& window = Window::get_instance();
     while (m_running) {
+        const double start = previous;
         m_dt = measure_frame(clock, previous, m_maxFrameRate);
+        EngineState::get_instance().m_wallFrameTime = static_cast<float>(previous - start);
         update();
         if (StopSignal::requested() && m_running) {
             LOG_INFO("Stop signal received");

@@ -15,6 +15,7 @@ public:
     void quit() { m_running = false; }
 
     bool m_running = true;
+    float m_wallFrameTime = 0.0f; // seconds the last frame really took, unclamped (the shown frame rate)
     Space m_gameSpace{"Game"};
     Space m_fireflySpace{"Firefly"};
     Space m_hudSpace{"HUD"};

@@ -24,6 +24,7 @@
 #include <imgui_stdlib.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,22 +273,24 @@ std::string level_label(const std::string& name) {
     return name;
 }
 
-// The rate of one frame, taken once a second of game time.
-void draw_frame_rate(float dt) {
-    static float s_countdown = 1.0f;   // seconds
-    static float s_shownFrameTime = 0.0f;
-    const float step = dt / game_space().m_timeScale;
-    s_countdown -= step;
-    // Written as "not above 0" so that a countdown gone NaN (time scale 0 and a 0 frame) starts over.
-    if (!(s_countdown > 0.0f)) {
-        s_countdown = 1.0f;
-        s_shownFrameTime = step;
+// The frames of the last second of wall time: neither the clamp of a slow frame nor the game's time scale
+// reaches it. Until a second has passed it shows "inf".
+void draw_frame_rate() {
+    static float s_elapsed = 0.0f;   // seconds
+    static int s_frames = 0;
+    static float s_rate = std::numeric_limits<float>::infinity();
+    s_elapsed += EngineState::get_instance().m_wallFrameTime;
+    ++s_frames;
+    if (s_elapsed >= 1.0f) {
+        s_rate = static_cast<float>(s_frames) / s_elapsed;
+        s_elapsed = 0.0f;
+        s_frames = 0;
     }
-    ImGui::Text("FPS: %.2f", 1.0f / s_shownFrameTime);
+    ImGui::Text("FPS: %.2f", s_rate);
 }
 
-void draw_bar_texts(float dt) {
-    draw_frame_rate(dt);
+void draw_bar_texts() {
+    draw_frame_rate();
     // A "*" after the name: edits that no save holds yet.
     const std::string level = "Level: " + level_label(game_space().get_level_mgr()->get_current_level()) +
                               (CommandHistory::get_instance().has_unsaved_edits() ? "*" : "");
@@ -345,7 +348,7 @@ bool modifiers_match(Modifiers wanted, bool ctrl, bool shift) {
 
 } // namespace
 
-void LevelEditor::_draw_main_menu(float dt) {
+void LevelEditor::_draw_main_menu() {
     if (g_freeCursor || !ImGui::BeginMainMenuBar()) {
         return;
     }
@@ -356,7 +359,7 @@ void LevelEditor::_draw_main_menu(float dt) {
     draw_tools_menu(*this);
     draw_debug_menu();
     ImGui::Separator();
-    draw_bar_texts(dt);
+    draw_bar_texts();
     ImGui::EndMainMenuBar();
 }
 

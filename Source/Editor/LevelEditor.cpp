@@ -160,7 +160,7 @@ void LevelEditor::update_frame() {
     m_displayResized = display.x != m_displaySize.x || display.y != m_displaySize.y;
     m_displaySize = glm::vec2(display.x, display.y);
     // 1. The main menu bar, the keyboard shortcuts and the autosave countdown.
-    _draw_main_menu(dt);
+    _draw_main_menu();
     _draw_discard_prompt();
     _handle_shortcuts();
     _count_down_autosave(dt);
@@ -203,9 +203,9 @@ void LevelEditor::_draw_window(const std::string& name, EditorWindow& window) {
     }
     if (ImGui::Begin(name.c_str(), window.get_open_flag())) {
         // The places were made for the display the editor started on: on a smaller one, or after the
-        // display shrank, a window could lie beyond it or over the menu bar.
+        // display shrank, a window could lie beyond it.
         if (placed || m_displayResized || ImGui::IsWindowAppearing()) {
-            EditorWindow::keep_inside_display(g_freeCursor ? 0.0f : ImGui::GetFrameHeight());
+            EditorWindow::keep_inside_display();
         }
         window.display_window();
     }
@@ -219,11 +219,18 @@ void LevelEditor::_update_hidden() {
         return;
     }
     if (console->is_toggle_key_pressed()) {
+        // The console needs the pointer; closing it gives back whatever the game had (a menu shows it).
+        GLFWwindow* handle = Window::get_instance().get_handle();
         if (console->is_open()) {
             console->close();
-            Window::get_instance().hide_mouse();
+            if (handle && m_cursorModeBeforeConsole != -1) {
+                glfwSetInputMode(handle, GLFW_CURSOR, m_cursorModeBeforeConsole);
+            }
         } else {
             console->open();
+            if (handle) {
+                m_cursorModeBeforeConsole = glfwGetInputMode(handle, GLFW_CURSOR);
+            }
             Window::get_instance().show_mouse();
         }
     }
@@ -519,9 +526,10 @@ void LevelEditor::run_level() {
         }
     }
     LOG_INFO("Components enabled (", lap(timer), "s)");
-    // 4. The game camera back to its start depth.
+    // 4. The game camera back to its start depth; the editor's view comes back at the stop.
     if (Camera* camera = Camera::get_current()) {
         const glm::vec3 position = camera->get_pos();
+        m_cameraBeforeRun = position;
         camera->set_pos({position.x, position.y, 1.0f / std::tan(3.14159265358979f / 24.0f)});
         camera->set_dirty();
     }
@@ -568,6 +576,12 @@ void LevelEditor::stop_level() {
     for (Space* space : {&engine.m_fireflySpace, &engine.m_hudSpace, &engine.m_pauseSpace}) {
         space->get_level_mgr()->load(true, "");
     }
+    // 4. The view the level was edited in, wherever the game's camera went.
+    if (Camera* camera = Camera::get_current(); camera && m_cameraBeforeRun) {
+        camera->set_pos(*m_cameraBeforeRun);
+        camera->set_dirty();
+    }
+    m_cameraBeforeRun.reset();
     Window::get_instance().show_mouse();
     game.set_paused(false);
 }

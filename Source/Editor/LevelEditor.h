@@ -8,10 +8,12 @@
 #include "Editor/Windows/ConfirmPrompt.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,7 @@ private:
     void _leave_log_sinks() const;
     LevelEditor() = default;
 
-    void _draw_main_menu(float dt);
+    void _draw_main_menu();
     void _handle_shortcuts();
     void _count_down_autosave(float dt);
     void _draw_discard_prompt();
@@ -153,6 +155,8 @@ private:
     bool m_itemHoveredBefore = false;   // a Dear ImGui item was hovered in the previous frame
     bool m_mouseSeen = false;
     glm::vec2 m_previousMouse{0.0f};   // window pixels, as seen by the last update
+    std::optional<glm::vec3> m_cameraBeforeRun; // the current camera's place at the start of a run
+    int m_cursorModeBeforeConsole = -1; // the window's cursor mode when the console opened; -1: none seen
     glm::vec2 m_displaySize{0.0f};      // pixels, as the last editor frame saw it
     bool m_displayResized = false;      // it changed this frame: every window is kept inside it
     ConfirmPrompt m_discardPrompt;      // asked in the "Unsaved Edits" window

@@ -4,8 +4,13 @@
 #include "Editor/Windows/EditorWindow.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/GLTestContext.h"
+#include "Graphics/Window.h"
+#include "Input/InputMgr.h"
+
+#include <GLFW/glfw3.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <functional>
@@ -96,6 +101,33 @@ TEST_F(EditorGLTest, WindowsOverTheGameAndTheLightSchemeWhileRunning) {
         const auto red = [](glm::ivec3 c) { return c.r > 180 && c.g < 80 && c.b < 80; };
         EXPECT_FALSE(any_pixel({310, 54}, {680, 372}, red));
     }
+}
+
+// The hidden editor's console shows the pointer while it is open and gives back the mode it found (a menu's
+// pointer, or the game's captured one) when it closes.
+TEST_F(EditorGLTest, ClosingTheConsoleGivesBackTheCursorItFound) {
+    Engine& engine = Engine::get_instance();
+    GLFWwindow* handle = Window::get_instance().get_handle();
+    const std::shared_ptr<EditorWindow> console = LevelEditor::get_instance().get_window("Console");
+    const auto press_grave = [&engine] {
+        ImGui::ClearActiveID(); // as a click outside the console's field does
+        run_frames(engine, 2);
+        InputMgr::_key_callback(nullptr, GLFW_KEY_GRAVE_ACCENT, 0, GLFW_PRESS, 0);
+        run_frames(engine, 1);
+        InputMgr::_key_callback(nullptr, GLFW_KEY_GRAVE_ACCENT, 0, GLFW_RELEASE, 0);
+        run_frames(engine, 1);
+    };
+    for (const int mode : {GLFW_CURSOR_NORMAL, GLFW_CURSOR_DISABLED}) {
+        SCOPED_TRACE(mode);
+        glfwSetInputMode(handle, GLFW_CURSOR, mode);
+        press_grave();
+        ASSERT_TRUE(console->is_open());
+        EXPECT_EQ(glfwGetInputMode(handle, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+        press_grave();
+        ASSERT_FALSE(console->is_open());
+        EXPECT_EQ(glfwGetInputMode(handle, GLFW_CURSOR), mode);
+    }
+    glfwSetInputMode(handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The editor's main menu bar and keyboard shortcuts in headless Dear ImGui frames: the level label, the Debug
 // menu's blur level, the shortcut conditions, and the autosave countdown.
+#include "Core/EngineState.h"
 #include "Core/LevelMgr.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
@@ -147,6 +148,22 @@ TEST_F(EditorMenuTest, UnsavedEditsAreMarkedAndNewAsksFirst) {
     choose_from_file_menu(imgui, NEW_Y);
     EXPECT_FALSE(editor().get_discard_prompt().is_asking());
     LevelMgr::set_data_folder("Data");
+}
+
+// 16.7 frames a second is shown as such, though each frame's time is clamped to 0.05 s and the game runs at
+// double speed.
+TEST_F(EditorMenuTest, FrameRateIsTheRealOne) {
+    EngineState& engine = EngineState::get_instance();
+    engine.m_wallFrameTime = 0.06f;
+    game().m_timeScale = 2.0f;
+    ImGuiFrame imgui;
+    for (int i = 0; i < 40; ++i) { // past the end of a second begun before, then one whole second
+        frame(imgui);
+    }
+    const std::string text = shown(imgui);
+    engine.m_wallFrameTime = 0.0f;
+    game().m_timeScale = 1.0f;
+    EXPECT_NE(text.find("FPS: 16.67"), std::string::npos) << text;
 }
 
 TEST_F(EditorMenuTest, BlurLevelRefusesNegativeValues) {

@@ -23,13 +23,13 @@ void EditorWindow::apply_placement() const {
     ImGui::SetNextWindowSize(ImVec2(m_size.x, m_size.y), ImGuiCond_Always);
 }
 
-void EditorWindow::keep_inside_display(float top) {
+void EditorWindow::keep_inside_display() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImVec2 size = ImGui::GetWindowSize();
-    const ImVec2 fitted(std::min(size.x, display.x), std::min(size.y, std::max(display.y - top, 0.0f)));
+    const ImVec2 fitted(std::min(size.x, display.x), std::min(size.y, display.y));
     const ImVec2 position = ImGui::GetWindowPos();
-    const ImVec2 inside(std::clamp(position.x, 0.0f, display.x - fitted.x),
-                        std::clamp(position.y, std::min(top, display.y), std::max(display.y - fitted.y, top)));
+    const ImVec2 inside(std::clamp(position.x, 0.0f, std::max(display.x - fitted.x, 0.0f)),
+                        std::clamp(position.y, 0.0f, std::max(display.y - fitted.y, 0.0f)));
     if (fitted.x != size.x || fitted.y != size.y) {
         ImGui::SetWindowSize(fitted);
     }

@@ -35,9 +35,8 @@ public:
     const std::string& get_shortcut() const { return m_shortcut; }
     bool is_listed() const { return m_listed; }
 
-    // Inside a window's body: moves (and if need be shrinks) the window so that all of it lies on the display
-    // below `top` pixels (the menu bar).
-    static void keep_inside_display(float top);
+    // Inside a window's body: moves (and if need be shrinks) the window so that all of it lies on the display.
+    static void keep_inside_display();
     // Inside a window's body: why a request was refused, in red, the window growing to show the whole text.
     static void draw_refusal(const std::string& text);
     // Inside a window's body: its height fits what it holds this frame (a question or a refusal below the
