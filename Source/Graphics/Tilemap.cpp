@@ -76,10 +76,12 @@ Tilemap::Tilemap(const Tilemap& other)
       m_height(other.m_height) {
     // A source without a texture (the registry's prototype among them) hands on none, keeping OpenGL out of
     // copies made before there is a window; init gives the default then.
-    Texture* texture = other.m_textureName.empty()
-                           ? other.m_texture
-                           : TextureMgr::get_instance().get_texture(other.m_textureName, TextureMgr::standard_params());
-    set_texture(texture, other.m_sheetColumns, other.m_sheetRows);
+    if (other.m_textureName.empty()) {
+        set_texture(other.m_texture, other.m_sheetColumns, other.m_sheetRows);
+    } else {
+        set_texture_name(other.m_textureName);
+        set_sheet_size(other.get_sheet_size());
+    }
 }
 
 Tilemap::~Tilemap() {
@@ -110,7 +112,8 @@ void Tilemap::load(const rapidjson::Value& value) {
         if (it->value.IsString()) {
             const std::string name(it->value.GetString(), it->value.GetStringLength());
             if (TextureMgr::accept_texture_name(name, _owner_name())) {
-                set_texture(TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params()), 0, 0);
+                set_texture_name(name);
+                set_sheet_size({0, 0});
             }
         } else {
             warn("Spritesheet");
@@ -264,6 +267,12 @@ bool Tilemap::_reapply_colltypes() {
 void Tilemap::set_sheet_size(glm::ivec2 size) {
     m_sheetColumns = size.x;
     m_sheetRows = size.y;
+    m_meshDirty = true;
+}
+
+void Tilemap::set_texture_name(const std::string& name) {
+    m_texture = TextureMgr::get_instance().get_texture(name, TextureMgr::standard_params());
+    m_textureName = name;
     m_meshDirty = true;
 }
 

@@ -85,6 +85,9 @@ public:
     void set_sheet_size(glm::ivec2 size);
     // The name becomes the texture's file path (empty for none).
     void set_texture(Texture* texture, int columns, int rows);
+    // The texture manager's texture of the name (a file's stem or its path), the name kept in the form given,
+    // so that a file's "Spritesheet" saves back as it was; the sheet keeps its size.
+    void set_texture_name(const std::string& name);
     Texture* get_texture() const { return m_texture; }
     const std::string& get_texture_name() const { return m_textureName; }
 

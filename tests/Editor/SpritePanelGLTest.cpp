@@ -1,6 +1,8 @@
 // Sprite's editor panel with a real texture manager (textures load only with a context): the texture list
-// filtered by the typed name in any letter case, and the texture following the name as soon as it names a file.
+// filtered by the typed name in any letter case, the name taken when its field is left, matched to a file in any
+// letter case, as one edit.
 // The test works in a folder of its own whose texture folder holds a few entries.
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/Commands/CommandHistory.h"
@@ -87,19 +89,59 @@ protected:
 
 } // namespace
 
-TEST_F(SpritePanelGLTest, TypedNameFiltersTheListAndTheTextureFollowsIt) {
+TEST_F(SpritePanelGLTest, TypedNameFiltersTheListAndIsTakenWhenTheFieldIsLeft) {
     draw();
     EXPECT_EQ(listed(), 3);   // not "Looping/Green.png" below it, nor "Grove", "Looping" or "grid.txt"
-    ImGuiFrame::type_into(ImVec2(100.0f, TEXTURE_ROW), "gR", OUTSIDE, [this] { draw(); });
-    EXPECT_EQ(m_sprite->get_texture_name(), "gR");
-    EXPECT_EQ(listed(), 2);   // "Grass" and "ogre", in the folder's order
-    EXPECT_EQ(m_sprite->get_texture(), TextureMgr::get_instance().get_default_texture());
+    const std::string before = m_sprite->get_texture_name();
+    const ImVec2 field(100.0f, TEXTURE_ROW);
+    const auto type = [this, field](const char* typed) {
+        click(field);
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        draw();
+    };
+    {
+        const LogCapture log;
+        type("gR");
+        EXPECT_EQ(listed(), 2) << "the list follows the typing: \"Grass\" and \"ogre\"";
+        EXPECT_EQ(m_sprite->get_texture_name(), before) << "nothing while typed";
+        click(OUTSIDE);
+        EXPECT_EQ(m_sprite->get_texture_name(), before) << "no picture is named gR";
+        EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+        EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u) << "no texture load per keystroke";
+        EXPECT_TRUE(CommandHistory::get_instance().get_undo_list().empty());
+    }
+    // Another letter case names the file, and its own name is stored.
+    const auto retype = [this, field, &type](const char* typed) {
+        click(field);
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_A] = 65;
+        io.KeyCtrl = true; // Ctrl+A selects the field's text; the frame under way takes the modifier as is
+        io.KeyMods = ImGuiKeyModFlags_Ctrl;
+        io.KeysDown[65] = true;
+        draw();
+        io.KeysDown[65] = false;
+        io.KeyCtrl = false;
+        io.KeyMods = ImGuiKeyModFlags_None;
+        draw();
+        type(typed);
+    };
+    retype("ROCK");
+    click(OUTSIDE);
+    EXPECT_EQ(m_sprite->get_texture_name(), "Rock");
+    draw();
+    ASSERT_NE(m_sprite->get_texture(), nullptr);
+    EXPECT_EQ(m_sprite->get_texture()->get_path(), "Assets/Textures/Rock.png");
+    ASSERT_EQ(CommandHistory::get_instance().get_undo_list().size(), 1u);
+    EXPECT_EQ(CommandHistory::get_instance().get_undo_list().back()->m_name, "Set Sprite Texture");
 
+    // A click in the list is one edit too.
+    retype("gR");
     click(ImVec2(60.0f, FIRST_ENTRY));
     const std::string chosen = m_sprite->get_texture_name();
     EXPECT_TRUE(chosen == "Grass" || chosen == "ogre") << chosen;
-    draw();
-    ASSERT_NE(m_sprite->get_texture(), nullptr);
-    EXPECT_EQ(m_sprite->get_texture()->get_path(), "Assets/Textures/" + chosen + ".png");
-    EXPECT_TRUE(CommandHistory::get_instance().get_undo_list().empty());
+    EXPECT_EQ(CommandHistory::get_instance().get_undo_list().size(), 2u);
+    CommandHistory::get_instance().undo();
+    EXPECT_EQ(m_sprite->get_texture_name(), "Rock");
+    CommandHistory::get_instance().undo();
+    EXPECT_EQ(m_sprite->get_texture_name(), before);
 }

@@ -1,15 +1,19 @@
 // The tile map's panel driven through a Dear ImGui frame: a size typed into "Tilemap Size" or "Spritesheet Size"
 // shows at once and becomes one undoable edit when the field is left; a new grid size leaves the boxes alone;
-// the sheet's name is edited in place, with nothing to undo.
+// the sheet's name is taken when its field is left, matched to a picture in any letter case, as one edit, and
+// shows and saves in the form a Sprite's texture name has, while a name loaded as a path saves back unchanged.
 #include "EditorFixture.h"
 #include "Editor/Panels/PropertyPanels.h"
+#include "Editor/Panels/TexturePicker.h"
 #include "ImGuiFrame.h"
 
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Tilemap.h"
 
 #include <imgui.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
@@ -79,11 +83,65 @@ TEST_F(TilemapPanelTest, SizesAreUndoableEditsAndTheBoxesStay) {
     EXPECT_EQ(m_map->get_size(), glm::ivec2(5, 2));
 }
 
-TEST_F(TilemapPanelTest, TheSheetsNameIsEditedInPlace) {
-    draw_panel();
-    type_into(m_nameRow, "Tiles");
-    EXPECT_EQ(m_map->get_texture_name(), "Tiles");
-    EXPECT_TRUE(history().get_undo_list().empty());
+TEST_F(TilemapPanelTest, TheSheetsNameIsOneEditMatchedInAnyLetterCase) {
+    struct Case {
+        const char* typed;
+        const char* stored;   // after leaving the field
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"Nope", "", 0},         // no such picture: refused, the name kept
+        {"tiles", "Tiles", 1},   // the file's own name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        history().clear();
+        draw_panel();
+        const LogCapture log;
+        ImGuiFrame::mouse(m_nameRow.x, m_nameRow.y, true);
+        draw_panel();
+        ImGuiFrame::mouse(m_nameRow.x, m_nameRow.y, false);
+        draw_panel();
+        for (const char* typed = c.typed; *typed != '\0'; ++typed) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(*typed));
+            draw_panel();
+        }
+        EXPECT_EQ(m_map->get_texture_name(), "") << "nothing while typed";
+        EXPECT_EQ(log.count(LOG_LEVEL_ERROR) + log.count(LOG_LEVEL_WARNING), 0u) << "no load per keystroke";
+        ImGuiFrame::click(ImVec2(590, 390), [this] { draw_panel(); });
+        EXPECT_EQ(m_map->get_texture_name(), c.stored);
+        ASSERT_EQ(history().get_undo_list().size(), c.entries);
+        if (c.entries == 1) {
+            EXPECT_EQ(history().get_undo_list().back()->m_name, "Set Tilemap Spritesheet");
+            history().undo();
+            EXPECT_EQ(m_map->get_texture_name(), "");
+        } else {
+            EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+        }
+    }
+}
+
+// A sheet named by its path, as the game's levels name it, shows as its stem and saves back as it was read;
+// so does a copy.
+TEST_F(TilemapPanelTest, ALoadedPathSavesBackUnchanged) {
+    const std::string path = "Assets/Textures/Tiles.png";
+    rapidjson::Document level;
+    level.Parse(R"({"Tilemap Size": [1, 1], "Spritesheet": "Assets/Textures/Tiles.png", "Spritesheet Size": [8, 10],
+                    "Tilemap": [[[3, 0]]]})");
+    Tilemap loaded;
+    loaded.load(level);
+    EXPECT_EQ(loaded.get_texture_name(), path);
+    EXPECT_EQ(shown_texture_name(loaded.get_texture_name()), "Tiles");
+    EXPECT_EQ(shown_texture_name("Tiles"), "Tiles");
+    const auto saved = [](Tilemap& map) {
+        rapidjson::Document out;
+        map.save(out, out.GetAllocator());
+        return std::string(out["Spritesheet"].GetString());
+    };
+    EXPECT_EQ(saved(loaded), path);
+    Tilemap copy(loaded);
+    EXPECT_EQ(saved(copy), path);
+    EXPECT_EQ(copy.get_sheet_size(), glm::ivec2(8, 10));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Transform's editor panel in a headless Dear ImGui frame: a typed depth re-sorts the space, also when the
-// edit is undone and redone, and a typed value that reads as infinity is refused.
+// Transform's editor panel in a headless Dear ImGui frame: a typed number applies when its field is left or
+// Enter is pressed, as one edit; a typed depth re-sorts the space, also when the edit is undone and redone; a
+// typed value that reads as infinity is refused whole.
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/Panels/PropertyPanels.h"
@@ -64,7 +66,7 @@ TEST_F(TransformPanelTest, DepthEditKeepsTheSpaceInOrderThroughUndoAndRedo) {
     ImGuiFrame frame;
     click(frame, transform, DEPTH_X, FIRST_ROW);   // the field's text is all selected
     type(frame, transform, "5");
-    EXPECT_EQ(order(), (std::vector<std::string>{"B", "A"}));   // the live edit re-sorts at once
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "B"}));   // nothing changes while typed
     click(frame, transform, 150.0f, 390.0f);
     ASSERT_EQ(history().get_undo_list().size(), 1u);
     EXPECT_EQ(history().get_undo_list().back()->m_name, "Set Transform Translation");
@@ -77,17 +79,46 @@ TEST_F(TransformPanelTest, DepthEditKeepsTheSpaceInOrderThroughUndoAndRedo) {
     EXPECT_EQ(order(), (std::vector<std::string>{"B", "A"}));
 }
 
-TEST_F(TransformPanelTest, InfiniteNumberIsRefused) {
-    const auto a = add("A", 0.0f);
-    Transform& transform = *a->get_component<Transform>();
-    ImGuiFrame frame;
-    click(frame, transform, DEPTH_X, FIRST_ROW);
-    // 38 nines are a float; the 39th reads as infinity and is refused, the value before it kept.
-    type(frame, transform, std::string(40, '9'));
-    click(frame, transform, 150.0f, 390.0f);
-    EXPECT_TRUE(std::isfinite(transform.get_position().z));
-    EXPECT_GT(transform.get_position().z, 9.9e37f);
-    ASSERT_EQ(history().get_undo_list().size(), 1u);
-    history().undo();
-    EXPECT_EQ(transform.get_position().z, 0.0f);
+TEST_F(TransformPanelTest, TypedNumberAppliesWhenLeftAndOneTooLargeIsRefusedWhole) {
+    struct Case {
+        std::string typed;
+        bool enter;          // left with Enter, else with a click outside
+        float depth;         // after leaving
+        size_t entries;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"7", false, 7.0f, 1, 0},
+        {"-2.5", true, -2.5f, 1, 0},
+        {"1e39", false, 0.0f, 0, 1},             // its "1e3" on the way is no value
+        {std::string(40, '9'), true, 0.0f, 0, 1}, // 38 nines are a float, the 39th reads as infinity
+        {"0", false, 0.0f, 0, 0},                // the value it holds: nothing to record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        history().clear();
+        const LogCapture log;
+        const auto a = add("A", 0.0f);
+        Transform& transform = *a->get_component<Transform>();
+        ImGuiFrame frame;
+        click(frame, transform, DEPTH_X, FIRST_ROW);
+        type(frame, transform, c.typed);
+        EXPECT_EQ(transform.get_position().z, 0.0f) << "nothing while typed";
+        if (c.enter) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.KeyMap[ImGuiKey_Enter] = 13;
+            for (const bool down : {true, false, false}) {
+                io.KeysDown[13] = down;
+                draw(transform);
+                frame.next_frame();
+            }
+        } else {
+            click(frame, transform, 150.0f, 390.0f);
+        }
+        EXPECT_EQ(transform.get_position().z, c.depth);
+        EXPECT_EQ(history().get_undo_list().size(), c.entries);
+        EXPECT_EQ(log.count(LOG_LEVEL_WARNING), c.warnings);
+        EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+        objects().clear();
+    }
 }

@@ -72,11 +72,11 @@ void property_row(Behavior& behavior, const std::string& script, const std::stri
             [script, variable](Behavior* behavior, bool on) { behavior->_set_bool(script, variable, on); });
         break;
     case glue::Type::number:
-        live_property<Behavior, double>(
+        typed_number_property<Behavior, double>(
             id.c_str(), undoName, &behavior,
             [script, variable](const Behavior* behavior) { return behavior->_get_number(script, variable); },
             [script, variable](Behavior* behavior, double number) { behavior->_set_number(script, variable, number); },
-            [&id](double& number) { return input_finite(id.c_str(), &number, "%.6f"); });
+            "%.6f");
         break;
     case glue::Type::string:
         input_text_property(

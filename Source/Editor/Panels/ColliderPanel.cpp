@@ -1,20 +1,16 @@
 // The editor panels of the colliders. The flags and the layer are undoable edits over the archetype instances
-// that still hold the old value; the shape's size and offset record a plain value command with every change
-// (no instances) and show the outline while held. An object's two colliders draw the same labels, each under
-// its own component's ID, and keep their edits apart.
+// that still hold the old value; the shape's typed size and offset apply when their field is left or Enter is
+// pressed, as a plain value command (no instances), and show the outline while held. An object's two colliders
+// draw the same labels, each under its own component's ID, and keep their edits apart.
 #include "Physics/BoxCollider.h"
 #include "Physics/CircleCollider.h"
 #include "Physics/Collider.h"
 
-#include "Editor/Commands/CommandHistory.h"
-#include "Editor/Commands/SetAnyFunctionCommand.h"
 #include "Editor/Panels/PropertyFields.h"
 #include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
 
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -30,16 +26,16 @@ void shared_fields(Collider& collider) {
                                  });
 }
 
-// The first `count` values of the scale or the offset; each change is one command.
+// The first `count` values of the scale or the offset, typed: one command when the field is left.
 template <class G, class S>
 void vector_field(Collider& collider, const char* label, int count, const G& getter, const S& setter,
                   const char* undoName) {
-    const glm::vec2 old = std::invoke(getter, collider);
-    glm::vec2 value = old;
-    if (input_finite(label, &value.x, count, FLOAT_FORMAT)) {
-        CommandHistory::get_instance().push(
-            std::make_shared<SetAnyFunctionCommand<Collider, glm::vec2, S>>(setter, &collider, value, old), undoName);
-    }
+    typed_property<Collider, glm::vec2, false>(label, undoName, &collider, getter, setter,
+                                        [](const glm::vec2& typed) { return finite_number(typed); },
+                                        [label, count](glm::vec2& value) {
+                                            return count == 2 ? input_numbers(label, value, FLOAT_FORMAT)
+                                                              : input_numbers(label, value.x, FLOAT_FORMAT);
+                                        });
     if (ImGui::IsItemActive()) {
         collider.debug_draw();
     }

@@ -1,5 +1,6 @@
 #include "Editor/Panels/PropertyFields.h"
 
+#include "Core/Log.h"
 #include "Editor/LevelEditor.h"
 #include "Graphics/Texture.h"
 
@@ -21,6 +22,15 @@ bool all_finite(const T* values, int count) {
     return true;
 }
 
+template <class T, class N>
+std::optional<T> finite_or_refused(const T& typed, const N* numbers, int count) {
+    if (all_finite(numbers, count)) {
+        return typed;
+    }
+    LOG_WARNING("A typed number is too large to hold; the value stays as it was");
+    return std::nullopt;
+}
+
 } // namespace
 
 bool remove_button() {
@@ -31,12 +41,23 @@ bool remove_button() {
     return ImGui::ImageButton(icon, ImVec2(13.0f, 13.0f));
 }
 
-bool input_finite(const char* label, float* values, int count, const char* format) {
-    return ImGui::InputScalarN(label, ImGuiDataType_Float, values, count, nullptr, nullptr, format, SCIENTIFIC) &&
-           all_finite(values, count);
+bool input_numbers(const char* label, float& value, const char* format) {
+    return ImGui::InputScalar(label, ImGuiDataType_Float, &value, nullptr, nullptr, format, SCIENTIFIC);
 }
 
-bool input_finite(const char* label, double* value, const char* format) {
-    return ImGui::InputScalar(label, ImGuiDataType_Double, value, nullptr, nullptr, format, SCIENTIFIC) &&
-           all_finite(value, 1);
+bool input_numbers(const char* label, double& value, const char* format) {
+    return ImGui::InputScalar(label, ImGuiDataType_Double, &value, nullptr, nullptr, format, SCIENTIFIC);
 }
+
+bool input_numbers(const char* label, glm::vec2& values, const char* format) {
+    return ImGui::InputScalarN(label, ImGuiDataType_Float, &values.x, 2, nullptr, nullptr, format, SCIENTIFIC);
+}
+
+bool input_numbers(const char* label, glm::vec3& values, const char* format) {
+    return ImGui::InputScalarN(label, ImGuiDataType_Float, &values.x, 3, nullptr, nullptr, format, SCIENTIFIC);
+}
+
+std::optional<float> finite_number(const float& typed) { return finite_or_refused(typed, &typed, 1); }
+std::optional<double> finite_number(const double& typed) { return finite_or_refused(typed, &typed, 1); }
+std::optional<glm::vec2> finite_number(const glm::vec2& typed) { return finite_or_refused(typed, &typed.x, 2); }
+std::optional<glm::vec3> finite_number(const glm::vec3& typed) { return finite_or_refused(typed, &typed.x, 3); }

@@ -1,6 +1,6 @@
 // The editor panel of RigidBody: mass, the three switches and the own friction, each one undoable edit over
-// the archetype instances that hold the old value. The numbers show live while typed and are recorded when
-// their field is left; only finite numbers are taken.
+// the archetype instances that hold the old value. The typed numbers apply when their field is left or Enter is
+// pressed; only finite numbers are taken.
 #include "Physics/RigidBody.h"
 
 #include "Editor/Panels/PropertyFields.h"
@@ -10,8 +10,7 @@ namespace {
 
 template <class G, class S>
 void number_field(RigidBody* body, const char* label, const G& getter, const S& setter, const char* undoName) {
-    live_property<RigidBody, float>(label, undoName, body, getter, setter,
-                                    [label](float& value) { return input_finite(label, &value, 1, "%.3f"); });
+    typed_number_property<RigidBody, float>(label, undoName, body, getter, setter, "%.3f");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The editor panel of Sprite: the texture name edited in place (or picked from the texture folder) and the
-// texture fetched again whenever the name leads to another file; the repeat, colour and switches each one
-// undoable edit over the archetype instances that still hold the old value.
+// The editor panel of Sprite: the texture name typed (taken when the field is left, matched to a picture of the
+// texture folder in any letter case) or picked from the folder; it, the repeat, colour and switches are each
+// one undoable edit over the archetype instances that still hold the old value.
 #include "Graphics/Sprite.h"
 
 #include "Editor/Panels/PropertyFields.h"
@@ -15,15 +15,33 @@
 #include <string>
 
 namespace {
+
 const std::string TEXTURE_FOLDER = "Assets/Textures/";
+
+
+// An empty name, as a sprite may start with, comes back too (undo): set_texture keeps the name it is given
+// unless it is empty.
+void set_texture_name(Sprite* sprite, const std::string& name) {
+    if (name.empty()) {
+        sprite->set_texture(static_cast<Texture*>(nullptr));
+    } else {
+        sprite->set_texture(name);
+    }
 }
 
+} // namespace
+
 void display_properties_menu(Sprite& sprite) {
-    // 1. The name, typed or chosen; not recorded.
-    ImGui::InputText("Texture", &sprite.m_textureName);
+    // 1. The name, typed (taken when the field is left) or chosen: one edit either way.
+    const std::string shown = typed_property<Sprite, std::string>(
+        "Texture", "Set Sprite Texture", &sprite, &Sprite::get_texture_name, set_texture_name, accept_texture_name,
+        [](std::string& name) { return ImGui::InputText("Texture", &name); });
     if (ImGui::CollapsingHeader("Textures")) {
-        if (std::string chosen = texture_file_list("Sprite Files", sprite.m_textureName); !chosen.empty()) {
-            sprite.m_textureName = std::move(chosen);
+        // The list follows what is being typed.
+        if (std::string chosen = texture_file_list("Sprite Files", shown);
+            !chosen.empty() && chosen != sprite.get_texture_name()) {
+            push_property_command<Sprite, std::string>(&sprite, set_texture_name, chosen, &Sprite::get_texture_name,
+                                                       "Set Sprite Texture");
         }
         ImGui::Separator();
         ImGui::NewLine();

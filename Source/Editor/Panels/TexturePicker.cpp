@@ -1,5 +1,6 @@
 #include "Editor/Panels/TexturePicker.h"
 
+#include "Core/Log.h"
 #include "Core/Utils.h"
 
 #include <imgui.h>
@@ -14,6 +15,38 @@ const char* const TEXTURE_FOLDER = "Assets/Textures/";
 
 std::vector<std::string> texture_choices(const std::string& folder, const std::string& filter) {
     return file_choices(folder, ".png", filter);
+}
+
+std::optional<std::string> find_texture_name(const std::string& folder, const std::string& typed) {
+    const std::string wanted = to_lower(typed) + ".png";
+    std::optional<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file == typed + ".png") {
+            return typed; // the exact name wins over one that differs in case
+        }
+        if (!found && to_lower(file) == wanted) {
+            found = it->path().stem().string();
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> accept_texture_name(const std::string& typed) {
+    if (typed.empty()) {
+        return typed;
+    }
+    if (std::optional<std::string> found = find_texture_name(TEXTURE_FOLDER, typed)) {
+        return found;
+    }
+    LOG_WARNING("No picture \"", typed, ".png\" in ", TEXTURE_FOLDER, ": the texture stays as it was");
+    return std::nullopt;
+}
+
+std::string shown_texture_name(const std::string& name) {
+    const std::filesystem::path path(name);
+    return path.extension() == ".png" ? path.stem().string() : name;
 }
 
 std::vector<std::string> file_choices(const std::string& folder, const std::string& extension,

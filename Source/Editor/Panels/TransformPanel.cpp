@@ -1,6 +1,6 @@
-// The editor panel of Transform: translation, scale, rotation in degrees and the two shear values, each
-// shown live while its widget is held and recorded as one edit when it is left (archetype instances holding
-// the old value included). Only finite numbers are taken; a typed value that reads as infinity is refused.
+// The editor panel of Transform: translation, scale, rotation in degrees and the two shear values, each one
+// edit when its widget is left (archetype instances holding the old value included). The typed numbers apply
+// then; a typed value that reads as infinity is refused whole. The sliders show live while dragged.
 #include "Core/Transform.h"
 
 #include "Core/Object.h"
@@ -34,24 +34,14 @@ void set_shear_factor(Transform* transform, float factor) { transform->set_shear
 } // namespace
 
 void display_properties_menu(Transform& transform) {
-    static LiveEdit<Transform, glm::vec3> s_translation;
-    const glm::vec3& position = transform.get_position();
-    float translation[3] = {position.x, position.y, position.z};
-    bool changed = input_finite("Translation", translation, 3, "%f");
-    s_translation.update(&transform, set_translation, &Transform::get_position,
-                         glm::vec3(translation[0], translation[1], translation[2]), changed,
-                         ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Translation");
-
-    static LiveEdit<Transform, glm::vec2> s_scale;
-    const glm::vec2& ownScale = transform.get_scale();
-    float scale[2] = {ownScale.x, ownScale.y};
-    changed = input_finite("Scale", scale, 2, "%f");
-    s_scale.update(&transform, &Transform::set_scale, &Transform::get_scale, glm::vec2(scale[0], scale[1]), changed,
-                   ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Scale");
+    typed_number_property<Transform, glm::vec3>("Translation", "Set Transform Translation", &transform,
+                                                &Transform::get_position, set_translation, "%f");
+    typed_number_property<Transform, glm::vec2>("Scale", "Set Transform Scale", &transform, &Transform::get_scale,
+                                                &Transform::set_scale, "%f");
 
     static LiveEdit<Transform, float> s_rotation;
     float degrees = get_rotation_degrees(&transform);
-    changed = ImGui::SliderFloat("Rotation", &degrees, -180.0f, 180.0f, "%.0f deg");
+    bool changed = ImGui::SliderFloat("Rotation", &degrees, -180.0f, 180.0f, "%.0f deg");
     s_rotation.update(&transform, set_rotation_degrees, get_rotation_degrees, degrees, changed,
                       ImGui::IsItemDeactivatedAfterEdit(), "Set Transform Rotation");
 
