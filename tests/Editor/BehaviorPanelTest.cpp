@@ -3,6 +3,7 @@
 // script is removed by its button and attached again from the searched file list.
 #include "Core/Object.h"
 #include "Editor/Panels/PropertyPanels.h"
+#include "Core/Log.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 #include "Scripting/Behavior.h"
@@ -121,7 +122,11 @@ TEST_F(BehaviorPanelTest, ItsLinesNameThePanel) {
     draw();
     EXPECT_EQ(m_log.site_of("Could not deduce type of var 'p_List'"), "Behavior::display_properties_menu");
     m_behavior->tell_raw("Tuning = 5");
-    draw();
+    const size_t errors = m_log.count(LOG_LEVEL_ERROR);
+    for (int frame = 0; frame < 3; ++frame) {
+        draw();
+    }
     EXPECT_EQ(m_log.site_of("Attempted to access bad table index 'Tuning'. Aborting."),
               "Behavior::display_properties_menu");
+    EXPECT_EQ(m_log.count(LOG_LEVEL_ERROR), errors + 1) << "once, not every frame";
 }

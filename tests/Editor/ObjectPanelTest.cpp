@@ -157,6 +157,14 @@ TEST_F(ObjectPanelTest, CreateArchetypeRefusesNamesThatAreNoFileOrTaken) {
         click(frame, *object, 60.0f, BELOW_TEXTS_ROW);   // "Create Archetype"
         EXPECT_EQ(object->get_archetype() != nullptr, c.made);
         EXPECT_EQ(objects().get_archetypes().count(c.name) == 1, c.made);
+        // A refusal shows under the button as well as in the log; a new link is an edit the level must save.
+        ImGui::LogToClipboard();
+        draw(*object);
+        ImGui::LogFinish();
+        frame.next_frame();
+        const std::string shown = ImGui::GetClipboardText();
+        EXPECT_EQ(shown.find("no archetype was made") != std::string::npos, !c.made) << shown;
+        EXPECT_EQ(history().has_unsaved_edits(), c.made);
     }
     const auto made = objects().get_archetypes().at("Fresh");
     EXPECT_EQ(made->get_component<Transform>()->get_world_position(), glm::vec3(0.0f));

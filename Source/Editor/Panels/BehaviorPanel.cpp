@@ -15,6 +15,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,12 +96,21 @@ void property_row(Behavior& behavior, const std::string& script, const std::stri
     }
 }
 
+// The scripts whose missing table was reported, by Behavior: the panel says so in itself every frame, the log
+// once until the table is there again.
+std::set<std::pair<const Behavior*, std::string>> s_reportedMissing;
+
 void script_properties(Behavior& behavior, const std::string& script) {
     const std::optional<glue::Table> table = behavior._script_table(script);
+    const std::pair<const Behavior*, std::string> key(&behavior, script);
     if (!table) {
-        LOG_ERROR_AT(PANEL_SITE, "Attempted to access bad table index '", script, "'. Aborting.");
+        if (s_reportedMissing.insert(key).second) {
+            LOG_ERROR_AT(PANEL_SITE, "Attempted to access bad table index '", script, "'. Aborting.");
+        }
+        ImGui::TextWrapped("The script did not load: its table '%s' is missing.", script.c_str());
         return;
     }
+    s_reportedMissing.erase(key);
     ImGui::BeginChild("Behavior Properties", ImVec2(0.0f, 110.0f), true);
     for (const auto& [label, variable] : property_rows(*table)) {
         property_row(behavior, script, label, variable, table->get(variable));

@@ -17,6 +17,7 @@
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/PropertyFields.h"
 #include "Editor/Panels/PropertyPanels.h"
+#include "Editor/Windows/EditorWindow.h"
 #include "Editor/Commands/RemoveComponentCommand.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Window.h"
@@ -59,18 +60,21 @@ void name_field(Object& object) {
 }
 
 // Not undoable; refused for a name that is no plain file name or that an archetype (loaded or on disk)
-// already has: it would replace that one and detach its instances.
-void create_archetype(const std::shared_ptr<Object>& object) {
+// already has: it would replace that one and detach its instances. Answers the refusal, empty when made.
+std::string create_archetype(const std::shared_ptr<Object>& object) {
     const std::string& name = object->get_name();
     if (!LevelMgr::is_plain_name(name)) {
-        LOG_ERROR("Archetype name '", name, "' is no plain file name; no archetype was made");
-        return;
+        const std::string refusal = "Archetype name '" + name + "' is no plain file name; no archetype was made";
+        LOG_ERROR(refusal);
+        return refusal;
     }
     ObjectMgr& objects = *object->get_space()->get_object_mgr();
     std::error_code fsError; // a name too long for the file system must not throw out of the panel
     if (objects.get_archetypes().count(name) || std::filesystem::exists(LevelMgr::get_archetype_path(name), fsError)) {
-        LOG_WARNING("An archetype named '", name, "' exists already; it is kept and no archetype was made");
-        return;
+        const std::string refusal =
+            "An archetype named '" + name + "' exists already; it is kept and no archetype was made";
+        LOG_WARNING(refusal);
+        return refusal;
     }
     const std::shared_ptr<Object> archetype = object->clone();
     if (Transform* transform = archetype->get_component<Transform>()) {
@@ -80,6 +84,9 @@ void create_archetype(const std::shared_ptr<Object>& object) {
     objects.add_archetype(archetype);
     LevelMgr::save_archetype(archetype);
     object->set_archetype(archetype.get());
+    // Not in the history, but the level now saves the object as an instance.
+    CommandHistory::get_instance().mark_changed();
+    return {};
 }
 
 // One command for the object, or a group with the same for each instance `also` accepts.
@@ -204,8 +211,15 @@ void display_properties_menu(Object& object) {
     name_field(*self);
     const Object* archetype = self->get_archetype();
     ImGui::TextUnformatted(("Archetype: " + std::string(archetype ? archetype->get_name() : "")).c_str());
+    // The last refusal of "Create Archetype", shown under it for the object it was refused for.
+    static std::weak_ptr<Object> s_refusedFor;
+    static std::string s_refusal;
     if (!self->is_archetype() && !archetype && ImGui::Button("Create Archetype")) {
-        create_archetype(self);
+        s_refusal = create_archetype(self);
+        s_refusedFor = self;
+    }
+    if (s_refusedFor.lock() == self) {
+        EditorWindow::draw_refusal(s_refusal, false);
     }
     // 2. The components' panels; a marked one is removed after the list.
     remove_marked_component(self, component_list(*self));

@@ -38,14 +38,16 @@ void EditorWindow::keep_inside_display() {
     }
 }
 
-void EditorWindow::draw_refusal(const std::string& text) {
+void EditorWindow::draw_refusal(const std::string& text, bool fit) {
     if (text.empty()) {
         return;
     }
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.35f, 0.35f, 1.0f));
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
-    fit_height();
+    if (fit) {
+        fit_height();
+    }
 }
 
 void EditorWindow::fit_height() {

@@ -37,8 +37,9 @@ public:
 
     // Inside a window's body: moves (and if need be shrinks) the window so that all of it lies on the display.
     static void keep_inside_display();
-    // Inside a window's body: why a request was refused, in red, the window growing to show the whole text.
-    static void draw_refusal(const std::string& text);
+    // Inside a window's body: why a request was refused, in red; with `fit` the window grows to show the whole
+    // text (a panel inside a window of its own size passes false).
+    static void draw_refusal(const std::string& text, bool fit = true);
     // Inside a window's body: its height fits what it holds this frame (a question or a refusal below the
     // controls), its width stays.
     static void fit_height();
