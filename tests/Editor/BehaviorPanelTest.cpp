@@ -1,9 +1,9 @@
 // Behavior's editor panel in a headless Dear ImGui frame: a number edit is one "Edit <label>" entry over the
 // archetype's instances that still hold the old value, rows with equal or empty labels stay apart, and a
 // script is removed by its button and attached again from the searched file list.
+#include "Core/Log.h"
 #include "Core/Object.h"
 #include "Editor/Panels/PropertyPanels.h"
-#include "Core/Log.h"
 #include "EditorFixture.h"
 #include "ImGuiFrame.h"
 #include "Scripting/Behavior.h"
