@@ -161,10 +161,11 @@ void ArchetypeWindow::_display_menu(const fs::path& file, const std::string& sho
     ImGui::MenuItem("Rename");
     if (ImGui::MenuItem("Delete")) {
         const int users = count_instances(shownName);
-        const std::string uses = users == 0 ? "No object of the level uses it."
-                                            : std::to_string(users) + (users == 1 ? " object" : " objects") +
-                                                  " of the level use it and will lose the link (keeping their "
-                                                  "components).";
+        const std::string uses = users == 0   ? "No object of the level uses it."
+                                 : users == 1 ? "1 object of the level uses it and will lose the link (keeping "
+                                                "its components)."
+                                              : std::to_string(users) + " objects of the level use it and will lose "
+                                                                        "the link (keeping their components).";
         m_prompt.ask("Delete the archetype \"" + shownName + "\" and its file? " + uses, "Delete",
                      [this, file, shownName] { _delete(file, shownName); });
     }
