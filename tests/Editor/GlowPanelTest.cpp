@@ -107,7 +107,7 @@ TEST_F(GlowPanelTest, EveryOtherWidgetRecordsOneEditUnderItsNameAndUndoRedoTakeI
             frame_with_mouse(frame, at, false);
             ImGui::GetIO().AddInputCharacter('3');
             frame_with_mouse(frame, at, false);
-            EXPECT_EQ(widget.read(*m_glow), 3.0f);   // shown at once, recorded only when left
+            EXPECT_EQ(widget.read(*m_glow), before);   // typed: taken only when left
             EXPECT_TRUE(history().get_undo_list().empty());
             frame_with_mouse(frame, OUTSIDE, true);
             frame_with_mouse(frame, OUTSIDE, false);

@@ -4,6 +4,7 @@
 
 #include "Editor/Panels/InputTextProperty.h"
 #include "Editor/Panels/LiveEdit.h"
+#include "Editor/Panels/PropertyFields.h"
 #include "Editor/Panels/PropertyPanels.h"
 
 #include <imgui.h>
@@ -21,11 +22,8 @@ void display_properties_menu(Skeleton& skeleton) {
                   "Set Skeleton Data Name");
     input_text_property("Start Animation", "Set Start Animation", &skeleton, &Skeleton::get_start_animation,
                         &Skeleton::set_start_animation);
-    static LiveEdit<Skeleton, float> s_speed;
-    float speed = skeleton.get_animation_speed();
-    const bool speedChanged = ImGui::InputFloat("Animation Speed", &speed, 0.0f, 0.0f, "%.3f");
-    s_speed.update(&skeleton, &Skeleton::set_animation_speed, &Skeleton::get_animation_speed, speed, speedChanged,
-                   ImGui::IsItemDeactivatedAfterEdit(), "Set Animation Speed");
+    typed_number_property<Skeleton, float>("Animation Speed", "Set Animation Speed", &skeleton,
+                                           &Skeleton::get_animation_speed, &Skeleton::set_animation_speed, "%.3f");
     static LiveEdit<Skeleton, bool> s_flipX;
     bool flipX = skeleton.get_flip_x();
     const bool flipXChanged = ImGui::Checkbox("Flip X", &flipX);
