@@ -20,11 +20,13 @@ function TrampolineBounce.Update(dt)
         local other = contact:getOther():getParent()
         if contact:collidedTop() and other:hasRigidBody() then
             local body = other:getRigidBody()
-            local falling = math.max(0, -body:getOldVelocity().y)
+            local rising = body:getOldVelocity().y
+            local falling = math.max(0, -rising)
             local launch = math.min(trampoline.maxPower, math.max(trampoline.minPower, falling * trampoline.power))
             body:setYForce(launch, ForceMode.VELOCITY_CHANGE)
-            -- A body rests on the trampoline for a pass or two after the throw: only a landing sounds.
-            if falling > 0 then
+            -- A body rests on the trampoline for a pass or two after the throw, already rising: only a throw
+            -- sounds, whether the body fell onto the trampoline or walked onto it.
+            if rising <= 0 then
                 TrampolineBounce.sounds:playEvent("Bounce")
             end
         end
