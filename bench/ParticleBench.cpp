@@ -201,4 +201,4 @@ void print_ratios(const RatioReporter& r) {
 
 } // namespace
 
-int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios, true); }

@@ -1,7 +1,7 @@
-// The post-effect chain beside plain baselines in the same run: gathering and setting 300 glow sources
-// against the same 900 uniforms set by cached location, and the default chain (recolour, glow, brightness,
-// copy back) at 1920 x 1080 against three plain copy passes, with 20 and 300 glow sources. Needs a display:
-// run it with scripts/xvfb.sh build/bench_PostEffectBench from the repository folder.
+// The post-effect chain beside a plain baseline in the same run: the default chain (recolour, glow, brightness,
+// copy back) at 1920 x 1080 against three plain copy passes, with 0, 20 and 300 glow sources, the repetitions
+// shuffled among each other. Needs a display: run it with scripts/xvfb.sh build/bench_PostEffectBench from the
+// repository folder.
 #include "BenchEngine.h"
 #include "RatioReporter.h"
 
@@ -10,7 +10,6 @@
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
 #include "Graphics/Glow.h"
-#include "Graphics/GlowSources.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PostProcessSettings.h"
 #include "Graphics/TextureMgr.h"
@@ -18,7 +17,6 @@
 
 #include <GL/glew.h>
 
-#include <array>
 #include <random>
 #include <string>
 
@@ -54,11 +52,6 @@ bool start_engine() {
         return true;
     }();
     return started;
-}
-
-const Shader& glow_shader() {
-    const int index = get_post_process_settings().m_glowEffect;
-    return Graphics::get_instance().get_post_effects().at(static_cast<size_t>(index)).m_shader;
 }
 
 void BM_DefaultChain(benchmark::State& state) {
@@ -111,4 +104,4 @@ void print_ratios(const RatioReporter& r) {
 
 } // namespace
 
-int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios); }
+int main(int argc, char** argv) { return run_with_ratios(argc, argv, print_ratios, true); }

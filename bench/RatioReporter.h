@@ -79,8 +79,18 @@ inline bool print_goal(const std::string& what, double ratio, double bar, bool a
     return met;
 }
 
-// Runs the benchmarks the command line asks for, then `print_ratios` with what they measured.
-inline int run_with_ratios(int argc, char** argv, const std::function<void(const RatioReporter&)>& print_ratios) {
+// Runs the benchmarks the command line asks for, then `print_ratios` with what they measured. `interleave`
+// shuffles the repetitions of every benchmark among each other, so a machine whose load drifts during the run
+// weighs on both sides of a ratio alike (the command line may still say otherwise).
+inline int run_with_ratios(int argc, char** argv, const std::function<void(const RatioReporter&)>& print_ratios,
+                           bool interleave = false) {
+    std::vector<char*> arguments(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    if (interleave) {
+        arguments.insert(arguments.begin() + 1, shuffle);
+    }
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -237,7 +237,7 @@ BENCHMARK(BM_SpriteTextDraws)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_InstancedGlyphs)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
-    const int result = run_with_ratios(argc, argv, print_ratios);
+    const int result = run_with_ratios(argc, argv, print_ratios, true);
     if (Window::get_instance().get_handle()) {
         Engine::get_instance().shutdown();
     }

@@ -116,7 +116,7 @@ void print_ratios(const RatioReporter& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int status = run_with_ratios(argc, argv, print_ratios);
+    const int status = run_with_ratios(argc, argv, print_ratios, true);
     if (Window::get_instance().get_handle()) {
         maps().large.reset();
         maps().view.reset();
