@@ -211,36 +211,30 @@ TEST_F(EditorWindowsTest, HistoryClicksUndoAndRedoUpToTheEntry) {
     EXPECT_EQ(history().get_redo_list().size(), 2u);
 }
 
-TEST_F(EditorWindowsTest, GlobalsTypedValueIsOneEntryPerChangedNumber) {
+TEST_F(EditorWindowsTest, GlobalsTypedValueIsOneEntryWhenLeftAndTooLargeIsRefused) {
     GlobalsWindow window({0.0f, 0.0f}, {300.0f, 400.0f});
     ImGuiFrame frame;
     const auto type = [&](const std::string& text) {
+        click(frame, window, "Globals", 50.0f, row_centre(2));   // Gravity: all its text selected
         for (const char typed : text) {
             ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(typed));
             draw(window, "Globals");
             frame.next_frame();
         }
     };
-    const auto entries = [this] {
-        Strings names;
-        for (const CommandPtr& command : history().get_undo_list()) {
-            names.push_back(command->m_name);
-        }
-        return names;
-    };
-    click(frame, window, "Globals", 50.0f, row_centre(2));   // Gravity: all its text selected
-    // "1" and "1.5" change the number, "1." does not.
+    const auto leave = [&] { click(frame, window, "Globals", 50.0f, 390.0f); };
     type("1.5");
-    EXPECT_EQ(entries(), (Strings{"Set Gravity", "Set Gravity"}));
+    EXPECT_FLOAT_EQ(game().m_gravity, 400.0f);   // nothing while typed
+    EXPECT_TRUE(history().get_undo_list().empty());
+    leave();
     EXPECT_FLOAT_EQ(game().m_gravity, 1.5f);
-    // "1.5e3" is 1500; "1.5e39" reads as infinity: refused, 1500 kept.
-    type("e39");
-    EXPECT_EQ(entries().size(), 3u);
-    EXPECT_FLOAT_EQ(game().m_gravity, 1500.0f);
-    history().undo();
+    ASSERT_EQ(history().get_undo_list().size(), 1u);
+    EXPECT_EQ(history().get_undo_list().back()->m_name, "Set Gravity");
+    // "1e39" reads as infinity: refused whole, not even "1e3" on the way to it is taken.
+    type("1e39");
+    leave();
     EXPECT_FLOAT_EQ(game().m_gravity, 1.5f);
-    history().undo();
-    EXPECT_FLOAT_EQ(game().m_gravity, 1.0f);
+    EXPECT_EQ(history().get_undo_list().size(), 1u);
     history().undo();
     EXPECT_FLOAT_EQ(game().m_gravity, 400.0f);
 }

@@ -1,6 +1,7 @@
 // ParticleEmitter's panel in a headless Dear ImGui frame: Enter in "Emit Particles" adds a burst of the typed
-// count (an unreadable count is 0) over the "Time" value; a typed "Rate" is one "Set ParticleEmitter Emit Rate"
-// per change that leaves the emission timer alone and that undo takes back.
+// count (an unreadable count is 0) over the "Time" value; a typed setting changes nothing until its field is
+// left, then is one entry under its name that leaves the emission timer alone and that undo takes back; a
+// number too large to hold is refused whole.
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Editor/Panels/PropertyPanels.h"
@@ -20,6 +21,7 @@ constexpr float ROW = 23.0f;
 float row_y(int row) { return 8.0f + ROW * static_cast<float>(row) + 9.5f; }
 enum PanelRow { TEXTURE, TEXTURES, COLOR, SWITCHES, TIME, EMIT_PARTICLES, EMITTER, EMITTER_REGION };
 float emitter_row_y(int row) { return 8.0f + ROW * EMITTER_REGION + 8.0f + ROW * static_cast<float>(row) + 3.0f; }
+constexpr int OFFSET = 0;
 constexpr int RATE = 4;   // after "Offset", "Offset Variance", "Direction" and "Direction Variance"
 
 class ParticleEmitterPanelTest : public EditorFixture {
@@ -96,6 +98,49 @@ TEST_F(ParticleEmitterPanelTest, EnterInEmitParticlesAddsABurstOfTheTypedCountOv
         // Emitting is no edit of the component.
         EXPECT_TRUE(history().get_undo_list().empty());
         click(ImVec2(390.0f, 690.0f));
+    }
+}
+
+TEST_F(ParticleEmitterPanelTest, TypedSettingIsOneEntryWhenLeftAndTooLargeIsRefused) {
+    struct Case {
+        const char* typed;
+        int row;
+        float expectedRate;
+        glm::vec2 expectedOffset;
+        const char* expectedName;   // none: refused
+    };
+    const std::vector<Case> cases = {
+        {"2.5", RATE, 2.5f, glm::vec2(0.0f), "Set ParticleEmitter Emit Rate"},
+        {"1e39", RATE, 2.0f, glm::vec2(0.0f), nullptr},
+        {"2.5", OFFSET, 2.0f, glm::vec2(2.5f, 0.0f), "Set ParticleEmitter Offset"},
+        {"1e39", OFFSET, 2.0f, glm::vec2(0.0f), nullptr},
+    };
+    for (const Case& edit : cases) {
+        SCOPED_TRACE(std::string(edit.typed) + " in row " + std::to_string(edit.row));
+        m_emitter->set_rate(2.0f);
+        m_emitter->m_offset = glm::vec2(0.0f);
+        history().clear();
+        const float timer = m_emitter->get_emit_timer();
+        click(ImVec2(60.0f, emitter_row_y(edit.row)));   // the number's text is all selected
+        for (const char* c = edit.typed; *c; ++c) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(*c));
+            draw();
+            EXPECT_EQ(m_emitter->get_rate(), 2.0f);   // nothing while typed
+            EXPECT_EQ(m_emitter->m_offset, glm::vec2(0.0f));
+        }
+        click(ImVec2(390.0f, 690.0f));
+        EXPECT_EQ(m_emitter->get_rate(), edit.expectedRate);
+        EXPECT_EQ(m_emitter->m_offset, edit.expectedOffset);
+        EXPECT_EQ(m_emitter->get_emit_timer(), timer);
+        if (!edit.expectedName) {
+            EXPECT_TRUE(history().get_undo_list().empty());
+            continue;
+        }
+        ASSERT_EQ(history().get_undo_list().size(), 1u);
+        EXPECT_EQ(history().get_undo_list().back()->m_name, edit.expectedName);
+        history().undo();
+        EXPECT_EQ(m_emitter->get_rate(), 2.0f);
+        EXPECT_EQ(m_emitter->m_offset, glm::vec2(0.0f));
     }
 }
 

@@ -1,11 +1,12 @@
 // ParticleEmitter's editor panel: texture, colour and switches (undoable, carried to an archetype's
-// instances), a burst on demand, and the emitter and particle settings, each change one SetCommand.
+// instances), a burst on demand, and the emitter and particle settings, typed and recorded as one command on
+// this emitter alone when their field is left.
 #include "Graphics/ParticleEmitter.h"
 
 #include "Editor/Commands/CommandHistory.h"
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Commands/PropertyCommand.h"
-#include "Editor/Commands/SetCommand.h"
+#include "Editor/Panels/PropertyFields.h"
 #include "Editor/Panels/TexturePicker.h"
 #include "Editor/Panels/PropertyPanels.h"
 #include "Graphics/Texture.h"
@@ -29,23 +30,12 @@ int parse_count(const std::string& text) {
     return error == std::errc() && end == text.data() + text.size() ? count : 0;
 }
 
+// A setting is a plain member: read through its address, written by a setter made from it.
 template <class T>
-void push_set(ParticleEmitter* emitter, T& setting, const T& value, const char* undoName) {
-    CommandHistory::get_instance().push(std::make_shared<SetCommand<T>>(emitter, &setting, value), undoName);
-}
-
-void float_setting(ParticleEmitter* emitter, const char* label, float& setting, const char* undoName) {
-    float value = setting;
-    if (ImGui::InputFloat(label, &value, 0.0f, 0.0f, FLOAT_FORMAT)) {
-        push_set(emitter, setting, value, undoName);
-    }
-}
-
-void pair_setting(ParticleEmitter* emitter, const char* label, glm::vec2& setting, const char* undoName) {
-    glm::vec2 value = setting;
-    if (ImGui::InputFloat2(label, &value.x, FLOAT_FORMAT)) {
-        push_set(emitter, setting, value, undoName);
-    }
+void typed_setting(ParticleEmitter* emitter, const char* label, T ParticleEmitter::*setting,
+                   const char* undoName) {
+    const auto set = [setting](ParticleEmitter* target, const T& value) { target->*setting = value; };
+    typed_number_property<ParticleEmitter, T, false>(label, undoName, emitter, setting, set, FLOAT_FORMAT);
 }
 
 template <class F, class G>
@@ -92,43 +82,48 @@ void display_properties_menu(ParticleEmitter& emitter) {
     ImGui::Indent(20.0f);
     if (ImGui::CollapsingHeader("Emitter")) {
         ImGui::BeginChild("Emitter Variables", ImVec2(0.0f, 110.0f), true);
-        pair_setting(&emitter, "Offset", emitter.m_offset, "Set ParticleEmitter Offset");
-        pair_setting(&emitter, "Offset Variance", emitter.m_offsetVariance, "Set ParticleEmitter Offset Variance");
-        pair_setting(&emitter, "Direction", emitter.m_emitDirection, "Set ParticleEmitter Emit Direction");
-        float_setting(&emitter, "Direction Variance", emitter.m_emitDirectionVariance,
+        typed_setting(&emitter, "Offset", &ParticleEmitter::m_offset, "Set ParticleEmitter Offset");
+        typed_setting(&emitter, "Offset Variance", &ParticleEmitter::m_offsetVariance,
+                      "Set ParticleEmitter Offset Variance");
+        typed_setting(&emitter, "Direction", &ParticleEmitter::m_emitDirection,
+                      "Set ParticleEmitter Emit Direction");
+        typed_setting(&emitter, "Direction Variance", &ParticleEmitter::m_emitDirectionVariance,
                       "Set ParticleEmitter Emit Direction Variance");
-        float_setting(&emitter, "Rate", emitter.m_emitRate, "Set ParticleEmitter Emit Rate");
-        float_setting(&emitter, "Rate Variance", emitter.m_emitRateVariance, "Set ParticleEmitter Emit Rate Variance");
+        typed_setting(&emitter, "Rate", &ParticleEmitter::m_emitRate, "Set ParticleEmitter Emit Rate");
+        typed_setting(&emitter, "Rate Variance", &ParticleEmitter::m_emitRateVariance,
+                      "Set ParticleEmitter Emit Rate Variance");
         ImGui::EndChild();
     }
     if (ImGui::CollapsingHeader("Particles")) {
         ImGui::BeginChild("Particle Variables", ImVec2(0.0f, 200.0f), true);
-        pair_setting(&emitter, "Scale", emitter.m_particleScale, "Particle Emitter Particle Scale");
-        pair_setting(&emitter, "Scale Variance", emitter.m_particleScaleVariance,
-                     "Particle Emitter Particle Scale Variance");
-        float_setting(&emitter, "Speed", emitter.m_particleSpeed, "Particle Emitter Particle Speed");
-        float_setting(&emitter, "Speed Variance", emitter.m_particleSpeedVariance,
+        typed_setting(&emitter, "Scale", &ParticleEmitter::m_particleScale, "Particle Emitter Particle Scale");
+        typed_setting(&emitter, "Scale Variance", &ParticleEmitter::m_particleScaleVariance,
+                      "Particle Emitter Particle Scale Variance");
+        typed_setting(&emitter, "Speed", &ParticleEmitter::m_particleSpeed, "Particle Emitter Particle Speed");
+        typed_setting(&emitter, "Speed Variance", &ParticleEmitter::m_particleSpeedVariance,
                       "Particle Emitter Particle Speed Variance");
-        float_setting(&emitter, "Speed Decay", emitter.m_speedDecay, "Particle Emitter Particle Speed Decay");
-        float_setting(&emitter, "Speed Decay Variace", emitter.m_speedDecayVariance,
+        typed_setting(&emitter, "Speed Decay", &ParticleEmitter::m_speedDecay,
+                      "Particle Emitter Particle Speed Decay");
+        typed_setting(&emitter, "Speed Decay Variace", &ParticleEmitter::m_speedDecayVariance,
                       "Particle Emitter Particle Speed Decay Variance");
-        float_setting(&emitter, "Angular Velocity", emitter.m_angularVelocity,
+        typed_setting(&emitter, "Angular Velocity", &ParticleEmitter::m_angularVelocity,
                       "Particle Emitter Particle Angular Velocity");
-        float_setting(&emitter, "Angular Velocity Variance", emitter.m_angularVelocityVariance,
+        typed_setting(&emitter, "Angular Velocity Variance", &ParticleEmitter::m_angularVelocityVariance,
                       "Particle Emitter Particle Angular Velocity Variance");
-        float_setting(&emitter, "Rotation Speed", emitter.m_rotationSpeed, "Particle Emitter Particle Rotation Speed");
-        float_setting(&emitter, "Rotation Speed Variance", emitter.m_rotationSpeedVariance,
+        typed_setting(&emitter, "Rotation Speed", &ParticleEmitter::m_rotationSpeed,
+                      "Particle Emitter Particle Rotation Speed");
+        typed_setting(&emitter, "Rotation Speed Variance", &ParticleEmitter::m_rotationSpeedVariance,
                       "Particle Emitter Particle Rotation Speed Variance");
-        float_setting(&emitter, "Lifetime", emitter.m_lifetime, "Particle Emitter Particle Lifetime");
-        float_setting(&emitter, "Lifetime Variance", emitter.m_lifetimeVariance,
+        typed_setting(&emitter, "Lifetime", &ParticleEmitter::m_lifetime, "Particle Emitter Particle Lifetime");
+        typed_setting(&emitter, "Lifetime Variance", &ParticleEmitter::m_lifetimeVariance,
                       "Particle Emitter Particle Lifetime Variance");
-        float_setting(&emitter, "Fade In Duration", emitter.m_fadeInDuration,
+        typed_setting(&emitter, "Fade In Duration", &ParticleEmitter::m_fadeInDuration,
                       "Particle Emitter Particle Fade In Duration");
-        float_setting(&emitter, "Fade In Duration Variance", emitter.m_fadeInVariance,
+        typed_setting(&emitter, "Fade In Duration Variance", &ParticleEmitter::m_fadeInVariance,
                       "Particle Emitter Particle Fade In Duration Variance");
-        float_setting(&emitter, "Fade Out Duration", emitter.m_fadeOutDuration,
+        typed_setting(&emitter, "Fade Out Duration", &ParticleEmitter::m_fadeOutDuration,
                       "Particle Emitter Particle Fade Out Duration");
-        float_setting(&emitter, "Fade Out Duration Variance", emitter.m_fadeOutVariance,
+        typed_setting(&emitter, "Fade Out Duration Variance", &ParticleEmitter::m_fadeOutVariance,
                       "Particle Emitter Particle Fade Out Duration Variance");
         ImGui::EndChild();
     }

@@ -76,10 +76,10 @@ T typed_property(const char* label, const std::string& undoName, C* target, cons
 }
 
 // typed_property over numbers: a float or double field, or two or three float fields in a row.
-template <class C, class T, class G, class S>
+template <class C, class T, bool Propagate = true, class G, class S>
 void typed_number_property(const char* label, const std::string& undoName, C* target, const G& getter,
                            const S& setter, const char* format) {
-    typed_property<C, T>(label, undoName, target, getter, setter,
+    typed_property<C, T, Propagate>(label, undoName, target, getter, setter,
                          [](const T& typed) { return finite_number(typed); },
                          [label, format](T& value) { return input_numbers(label, value, format); });
 }

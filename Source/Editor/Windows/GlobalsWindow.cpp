@@ -1,13 +1,7 @@
 #include "Editor/Windows/GlobalsWindow.h"
 
 #include "Core/EngineState.h"
-#include "Editor/Commands/CommandHistory.h"
-#include "Editor/Commands/SetFunctionCommand.h"
-
-#include <imgui.h>
-
-#include <cmath>
-#include <memory>
+#include "Editor/Panels/PropertyFields.h"
 
 bool set_space_time_scale(Space* space, float value) { return (space->m_timeScale = value, true); }
 bool set_space_terminal_velocity(Space* space, float value) { return (space->m_terminalVelocity = value, true); }
@@ -44,12 +38,7 @@ GlobalsWindow::GlobalsWindow(glm::vec2 position, glm::vec2 size)
 void GlobalsWindow::display_window() {
     Space& game = EngineState::get_instance().m_gameSpace;
     for (const GlobalField& field : FIELDS) {
-        const float before = game.*field.m_value;
-        float value = before;
-        if (ImGui::InputFloat(field.m_label, &value, 0.0f, 0.0f, "%.3f") && std::isfinite(value)) {
-            CommandHistory::get_instance().push(
-                std::make_shared<SetFunctionCommand<Space, float>>(field.m_setter, &game, value, before),
-                field.m_undoName);
-        }
+        typed_number_property<Space, float, false>(field.m_label, field.m_undoName, &game, field.m_value,
+                                                   field.m_setter, "%.3f");
     }
 }

@@ -1,4 +1,5 @@
-// GlobalsWindow ("Globals"): the game space's time scale and physics values, each change one undoable entry.
+// GlobalsWindow ("Globals"): the game space's time scale and physics values, each typed and recorded as one
+// undoable entry when its field is left or Enter is pressed.
 // Only finite numbers are taken: a typed value that reads as infinity or NaN is refused and the value kept.
 #pragma once
 
