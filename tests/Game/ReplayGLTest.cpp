@@ -1,7 +1,8 @@
-// The playthrough macro replayed in the deterministic run, twice at once, each run with a fresh home: both reach
-// "new_end_level", and the state dumped at the frames the run keeps (every space's level and object position, the
+// The playthrough macro replayed in the deterministic run, twice at once in a 320x180 window and once beside them
+// at the default 1920x1080 (its menus are driven by keys, so the window's size does not matter), each run with
+// a fresh home: all reach "new_end_level", and the state dumped at the frames the run keeps (every space's level and object position, the
 // player's health, each sound's state; the main menu, each level, the pause menu and the last frame among them)
-// and those frames' pixels are the same; neither run logs a warning or an error;
+// is the same in all, those frames' pixels the same in the two small runs; no run logs a warning or an error;
 // on the way the player jumped, bounced, picked something up, was hurt and finished levels (their sounds
 // started), and the macro's rebinding reached the player's key bindings file.
 #include "RealProgram.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -17,7 +19,8 @@ namespace {
 using namespace real_program;
 
 const char MACRO[] = "Data/Macros/playthrough.macro";
-const char SCREEN[] = "320x180x24";   // the screen the macro was recorded on (scripts/make_playthrough.sh)
+const char SMALL_SCREEN[] = "320x180x24";   // the screen the macro is recorded on (scripts/make_playthrough.sh)
+const char DEFAULT_SCREEN[] = "1920x1080x24";
 
 fs::path runner_path() { return fs::read_symlink("/proc/self/exe").parent_path() / "replay_runner"; }
 
@@ -32,8 +35,8 @@ struct ReplayRun {
     std::string picture(const std::string& name) const { return read_file(out.path() / (name + ".rgba")); }
 };
 
-void play(ReplayRun& run) {
-    const std::string command = "HOME=" + run.home.str() + " XDG_DOCUMENTS_DIR=" + run.home.str() + "Documents" +
+void play(ReplayRun& run, const std::string& display) {
+    const std::string command = "DISPLAY=" + display + " HOME=" + run.home.str() + " XDG_DOCUMENTS_DIR=" + run.home.str() + "Documents" +
                                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + runner_path().string() +
                                 " play " + MACRO + " " + run.out.str() + " 2>&1";
     run.ended = run_command(command, run.output);
@@ -56,22 +59,31 @@ TEST(ReplayGLTest, ThePlaythroughReachesTheEndTheSameWayEveryTime) {
     if (!fs::exists(runner_path()) || !run_command("command -v Xvfb", output)) {
         GTEST_SKIP() << "needs the built replay_runner and Xvfb";
     }
-    const PrivateScreen screen(SCREEN);
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
+    // Each screen names itself in DISPLAY as it starts: the runs are told theirs.
+    const PrivateScreen defaultScreen(DEFAULT_SCREEN);
+    const std::string defaultDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const PrivateScreen smallScreen(SMALL_SCREEN);
+    const std::string smallDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    ASSERT_TRUE(defaultScreen.ok() && smallScreen.ok()) << "no X screen of the test's own could be started";
     ReplayRun first;
     ReplayRun second;
-    // Side by side on one screen: each draws into targets of its own and takes its input from its macro.
-    std::thread other([&second] { play(second); });
-    play(first);
+    ReplayRun large;
+    // Side by side: each draws into targets of its own and takes its input from its macro.
+    std::thread other([&second, &smallDisplay] { play(second, smallDisplay); });
+    std::thread big([&large, &defaultDisplay] { play(large, defaultDisplay); });
+    play(first, smallDisplay);
     other.join();
+    big.join();
 
     ASSERT_TRUE(first.ended) << first.output;
     ASSERT_TRUE(second.ended) << second.output;
+    ASSERT_TRUE(large.ended) << large.output;
     const std::string state = first.state();
     EXPECT_NE(state.find("== pause at frame"), std::string::npos) << state;
     EXPECT_NE(state.find("space Pause level \"PauseLevel\""), std::string::npos) << state;
     EXPECT_NE(state.find("space Game level \"new_end_level\""), std::string::npos) << state;
     EXPECT_EQ(state, second.state());
+    EXPECT_EQ(state, large.state()) << "the run at 1920x1080 went another way";
     // What the playthrough must hold shows in the sounds started on the way.
     const std::string end = state.substr(std::min(state.find("== end"), state.size()));
     for (const char* sound : {"SFX/Jump", "SFX/Bounce", "SFX/Pickup", "SFX/Hit", "SFX/LevelEnd"}) {
@@ -92,7 +104,7 @@ TEST(ReplayGLTest, ThePlaythroughReachesTheEndTheSameWayEveryTime) {
             EXPECT_TRUE(picture == second.picture(name)) << "the frame's pixels differ between the runs";
         }
     }
-    for (const ReplayRun* run : {&first, &second}) {
+    for (const ReplayRun* run : {&first, &second, &large}) {
         EXPECT_EQ(complaints(run->log()), "");
         const std::string bindings = read_file(run->home.path() / "Documents/My Games/Quillmoor/Keybindings.json");
         EXPECT_NE(bindings.find("\"Binding\": 75"), std::string::npos) << "jump was not rebound to K\n" << bindings;

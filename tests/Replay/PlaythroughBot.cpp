@@ -5,9 +5,10 @@
 #include "Core/Object.h"
 #include "Core/ObjectMgr.h"
 #include "Core/Transform.h"
-#include "Graphics/Camera.h"
 #include "Input/InputMgr.h"
 #include "Input/Keybinds.h"
+#include "Menus/Button.h"
+#include "Menus/MenuNavigation.h"
 #include "Physics/BoxCollider.h"
 #include "Physics/CollisionWorld.h"
 #include "Physics/Raycast.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int SETTLE_FRAMES = 15;      // a level shown this long has answered its first clicks
 constexpr int MENU_STEP_FRAMES = 15;   // between two steps of the menu script
+constexpr int DOWN_TAPS = 12;          // more than any menu holds: past them, Up goes the other way round
 constexpr int JUMP_HOLD_FRAMES = 10;
 constexpr int STUCK_FRAMES = 300;      // no progress for this long: back off for a moment
 constexpr int BACK_OFF_FRAMES = 45;
@@ -41,21 +43,16 @@ double script_number(const Object& object, const std::string& script, const std:
 } // namespace
 
 PlaythroughBot::PlaythroughBot(Engine& engine) : m_engine(engine) {
-    // The input manager asks the hooks whether playback holds a key or a button: the bot's own count too.
+    // The input manager asks the hooks whether playback holds a key: the bot's own count too.
     InputHooks& hooks = InputMgr::get_instance().get_hooks();
     m_keyHook = hooks.m_keyHeldByPlayback;
-    m_buttonHook = hooks.m_heldByPlayback;
     hooks.m_keyHeldByPlayback = [this](int key) { return (m_keyHook && m_keyHook(key)) || m_injector.is_key_held(key); };
-    hooks.m_heldByPlayback = [this](int button) {
-        return (m_buttonHook && m_buttonHook(button)) || m_injector.is_button_held(button);
-    };
     _build_menu_script();
 }
 
 PlaythroughBot::~PlaythroughBot() {
     InputHooks& hooks = InputMgr::get_instance().get_hooks();
     hooks.m_keyHeldByPlayback = m_keyHook;
-    hooks.m_heldByPlayback = m_buttonHook;
 }
 
 void PlaythroughBot::_build_menu_script() {
@@ -63,21 +60,27 @@ void PlaythroughBot::_build_menu_script() {
     Space& pause = m_engine.m_pauseSpace;
     const auto in_pause = [this, &pause](const char* level) { return [this, &pause, level] { return _settled(pause, level); }; };
     const auto always = [] { return true; };
+    const auto done = [](const std::function<void()>& act) {
+        return [act] {
+            act();
+            return true;
+        };
+    };
     m_menu = {
-        {[this, &game] { return _settled(game, "MainMenu"); }, [this, &game] { _click(game, "Play"); }},
+        {[this, &game] { return _settled(game, "MainMenu"); }, [this, &game] { return _press(game, "Play"); }},
         {[this, &game] {
              return game.get_object_mgr()->find_by_name("Player") && m_sinceChange[&game] >= 30 && !game.is_paused();
          },
-         [this] { _tap(GLFW_KEY_ESCAPE); }},
-        {in_pause("PauseLevel"), [this, &pause] { _click(pause, "Options"); }},
-        {in_pause("OptionsMenu"), [this, &pause] { _click(pause, "KeyBindings"); }},
-        {in_pause("KeybindingSettings"), [this, &pause] { _click(pause, "Bind_jump"); }},
-        {always, [this] { _tap(GLFW_KEY_K); }},
-        {always, [this, &pause] { _click(pause, "Save"); }},
-        {always, [this] { _tap(GLFW_KEY_ESCAPE); }},
-        {in_pause("PauseLevel"), [this, &pause] { _click(pause, "Resume"); }},
+         done([this] { _tap(GLFW_KEY_ESCAPE); })},
+        {in_pause("PauseLevel"), [this, &pause] { return _press(pause, "Options"); }},
+        {in_pause("OptionsMenu"), [this, &pause] { return _press(pause, "KeyBindings"); }},
+        {in_pause("KeybindingSettings"), [this, &pause] { return _press(pause, "Bind_jump"); }},
+        {always, done([this] { _tap(GLFW_KEY_K); })},
+        {always, [this, &pause] { return _press(pause, "Save"); }},
+        {always, done([this] { _tap(GLFW_KEY_ESCAPE); })},
+        {in_pause("PauseLevel"), [this, &pause] { return _press(pause, "Resume"); }},
         {[&pause, &game] { return pause.get_level_mgr()->get_current_level().empty() && !game.is_paused(); },
-         [this] { m_playing = true; }},
+         done([this] { m_playing = true; })},
     };
 }
 
@@ -86,8 +89,10 @@ void PlaythroughBot::step() {
     if (m_wait > 0) {
         --m_wait;
     } else if (!m_menu.empty() && m_events.empty() && m_menu.front().ready()) {
-        m_menu.front().act();
-        m_menu.pop_front();
+        if (m_menu.front().act()) {
+            m_menu.pop_front();
+            m_stepTaps = 0;
+        }
         m_wait = MENU_STEP_FRAMES;
     }
     if (m_playing) {
@@ -116,23 +121,25 @@ bool PlaythroughBot::_settled(const Space& space, const std::string& level) cons
            since != m_sinceChange.end() && since->second >= SETTLE_FRAMES;
 }
 
-// The object's centre in window pixels, through the camera its space draws with.
-void PlaythroughBot::_click(Space& space, const std::string& name) {
+// By keys alone, so the macro plays at any window size: Down (Up once Down has gone round without meeting it)
+// until the button holds the selection, then Enter. True once Enter is sent.
+bool PlaythroughBot::_press(Space& space, const std::string& name) {
     const std::shared_ptr<Object> object = space.get_object_mgr()->find_by_name(name);
-    const Camera::CameraList& cameras = Camera::get_cameras();
-    if (!object || cameras.size() < 2) {
-        return;
+    const Button* button = object ? object->get_component<Button>() : nullptr;
+    if (!button) {
+        return false;
     }
-    Camera& camera = *cameras[&space == &m_engine.m_gameSpace ? 0 : 1];
-    const glm::vec3 pixel = camera.world_to_screen(glm::vec3(world_position(*object), 0.0f));
-    const glm::vec2 at(std::round(pixel.x), std::round(pixel.y));
-    m_events.push_back({true, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, at});
-    m_events.push_back({true, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, at});
+    if (g_selectedButtonId == button->get_button_id()) {
+        _tap(GLFW_KEY_ENTER);
+        return true;
+    }
+    _tap(m_stepTaps++ < DOWN_TAPS ? GLFW_KEY_DOWN : GLFW_KEY_UP);
+    return false;
 }
 
 void PlaythroughBot::_tap(int key) {
-    m_events.push_back({false, key, GLFW_PRESS, {}});
-    m_events.push_back({false, key, GLFW_RELEASE, {}});
+    m_events.push_back({key, GLFW_PRESS});
+    m_events.push_back({key, GLFW_RELEASE});
 }
 
 // Delivered at once, before the engine polls the window: the input manager takes it as that poll's.
@@ -142,11 +149,7 @@ void PlaythroughBot::_deliver_one() {
     }
     const Event event = m_events.front();
     m_events.pop_front();
-    if (event.isMouse) {
-        m_injector.inject_mouse(event.code, event.action, event.at.x, event.at.y);
-    } else {
-        m_injector.inject_key(event.code, event.action);
-    }
+    m_injector.inject_key(event.code, event.action);
     m_injector.deliver();
 }
 
@@ -191,12 +194,12 @@ void PlaythroughBot::_steer() {
     const int jumpKey = Keybinds::get_key("jump");
     if (m_jumpKeyHeld >= 0) {
         if (++m_jumpFrames >= JUMP_HOLD_FRAMES) {
-            m_events.push_back({false, m_jumpKeyHeld, GLFW_RELEASE, {}});
+            m_events.push_back({m_jumpKeyHeld, GLFW_RELEASE});
             m_jumpKeyHeld = -1;
         }
     } else if (jumpKey >= 0 && m_events.empty() && player->get_component<RigidBody>()->is_grounded() &&
                _should_jump(*player, direction)) {
-        m_events.push_back({false, jumpKey, GLFW_PRESS, {}});
+        m_events.push_back({jumpKey, GLFW_PRESS});
         m_jumpKeyHeld = jumpKey;
         m_jumpFrames = 0;
     }
@@ -207,12 +210,12 @@ void PlaythroughBot::_hold_direction(int direction) {
         return;
     }
     if (m_heldKey >= 0) {
-        m_events.push_back({false, m_heldKey, GLFW_RELEASE, {}});
+        m_events.push_back({m_heldKey, GLFW_RELEASE});
         m_heldKey = -1;
     }
     if (direction != 0) {
         m_heldKey = Keybinds::get_key(direction > 0 ? "right" : "left");
-        m_events.push_back({false, m_heldKey, GLFW_PRESS, {}});
+        m_events.push_back({m_heldKey, GLFW_PRESS});
     }
     m_heldDirection = direction;
 }

@@ -1,8 +1,9 @@
-// PlaythroughBot: plays the game from the main menu to its end as a player would, with keys and clicks of its
-// own delivered as a window delivers them, so that the input logger records them: Play, a pause with a visit
-// to the key bindings (jump rebound) and Resume, then each level steered to its exit: running, jumping onto
-// higher ground, trampolines and over gaps and hazards, except into the first hazard (a hurt). At most one
-// event a frame, as playback replays them. The deterministic run's recording mode owns it.
+// PlaythroughBot: plays the game from the main menu to its end as a player would, with keys of its own
+// delivered as a window delivers them, so that the input logger records them; the menus by keys too, so the
+// macro plays at any window size: Play, a pause with a visit to the key bindings (jump rebound) and Resume,
+// then each level steered to its exit: running, jumping onto higher ground, trampolines and over gaps and
+// hazards, except into the first hazard (a hurt). At most one event a frame, as playback replays them. The
+// deterministic run's recording mode owns it.
 #pragma once
 
 #include "Input/LoopbackInjector.h"
@@ -32,15 +33,13 @@ public:
 
 private:
     struct Event {
-        bool isMouse = false;
-        int code = 0;     // key code or button
+        int code = 0;     // key code
         int action = 0;   // 1 press, 0 release
-        glm::vec2 at{0.0f};
     };
-    // One step of the menu script: waits until `ready`, then `act`.
+    // One step of the menu script: waits until `ready`, then `act` until it says the step is done.
     struct MenuStep {
         std::function<bool()> ready;
-        std::function<void()> act;
+        std::function<bool()> act;
     };
     struct Box {
         glm::vec2 min;
@@ -50,7 +49,7 @@ private:
     void _build_menu_script();
     void _track_levels();
     bool _settled(const Space& space, const std::string& level) const;
-    void _click(Space& space, const std::string& name);
+    bool _press(Space& space, const std::string& name);
     void _tap(int key);
     void _deliver_one();
 
@@ -74,6 +73,7 @@ private:
     std::deque<Event> m_events;
     std::deque<MenuStep> m_menu;
     int m_wait = 0;                                // frames before the next menu step may run
+    int m_stepTaps = 0;                            // Down or Up taps of the menu step under way
     std::map<const Space*, std::string> m_levels;  // each space's level, as last seen
     std::map<const Space*, int> m_sinceChange;     // frames since it changed
     bool m_playing = false;
@@ -94,5 +94,4 @@ private:
     float m_bestProgress = 0.0f;
     int m_reverseFrames = 0;
     std::function<bool(int)> m_keyHook;      // the hooks the bot extends, put back when it goes
-    std::function<bool(int)> m_buttonHook;
 };
