@@ -130,10 +130,24 @@ void secure_base(lua_State* L) {
     lua_pop(L, 2);
 }
 
+// A file handle the io library takes as closed (no close function): reading it raises instead of waiting.
+void push_closed_file(lua_State* L) {
+    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
+    stream->f = nullptr;
+    stream->closef = nullptr;
+    luaL_setmetatable(L, LUA_FILEHANDLE);
+}
+
 void secure_io(lua_State* L) {
     if (lua_getglobal(L, "io") == LUA_TTABLE) {
         lua_pushnil(L);
         lua_setfield(L, -2, "popen");
+        // Reading the terminal would hold the game until someone types: the standard input goes, and the
+        // default input ("_IO_input", the io library's own key) starts closed until a script names a file.
+        lua_pushnil(L);
+        lua_setfield(L, -2, "stdin");
+        push_closed_file(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, "_IO_input");
         for (const char* field : {"open", "lines", "input", "output"}) {
             lua_pushfstring(L, "io.%s", field);
             wrap_field(L, field, checked_call);

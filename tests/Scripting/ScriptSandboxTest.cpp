@@ -51,6 +51,9 @@ std::size_t count_containing(const std::vector<std::string>& lines, const std::s
 
 const HostileCase HOSTILE_LINES[] = {
     {"popen is gone", "io.popen('id')", "field 'popen'", "io.popen == nil"},
+    {"read the standard input", "io.read()", "standard input file is closed", "io.stdin == nil"},
+    {"read the default input", "for l in io.lines() do end", "closed file", "true"},
+    {"read the default input's handle", "io.input():read('l')", "closed file", "true"},
     {"open outside", "io.open('/tmp/qm-outside-x', 'w')", "io.open: '/tmp/qm-outside-x' is refused", "true"},
     {"open above the folder", "io.open('../qm-outside-x', 'w')", "io.open: '../qm-outside-x' is refused", "true"},
     {"open a drive name", "io.open('C:x', 'w')", "io.open: 'C:x' is refused", "true"},
