@@ -14,6 +14,7 @@
 #include <imgui_stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -43,6 +44,16 @@ bool LevelFileWindow::_draw_prompt() {
     m_prompt.draw();
     fit_height();
     return true;
+}
+
+bool LevelFileWindow::_close_others_and_draw_prompt(const char* ownName) {
+    LevelEditor& editor = LevelEditor::get_instance();
+    for (const char* name : {"Save", "Load", "RevertSave"}) {
+        if (std::strcmp(name, ownName) != 0) {
+            editor.close_window(name);
+        }
+    }
+    return _draw_prompt();
 }
 
 std::vector<std::filesystem::path> LevelFileWindow::list_level_files() {

@@ -50,6 +50,9 @@ protected:
     // While a question is asked the window shows it alone, growing to fit: true then, and the caller draws
     // nothing else.
     bool _draw_prompt();
+    // The Save, Load and RevertSave windows show one at a time: the window named `ownName` closes the other two,
+    // then shows its pending question as _draw_prompt does.
+    bool _close_others_and_draw_prompt(const char* ownName);
     // The named level replaces the game space's objects (a running level is stopped first) and the history
     // is emptied; the window closes. A name that is no plain file name is refused with an ERROR; with unsaved
     // edits the window asks first; a missing file changes nothing and is for the caller to report.

@@ -1,15 +1,11 @@
 #include "Editor/Windows/LoadWindow.h"
 
 #include "Core/Log.h"
-#include "Editor/LevelEditor.h"
 
 LoadWindow::LoadWindow() : LevelFileWindow(glm::vec2(450.0f, 300.0f)) {}
 
 void LoadWindow::display_window() {
-    LevelEditor& editor = LevelEditor::get_instance();
-    editor.close_window("Save");
-    editor.close_window("RevertSave");
-    if (_draw_prompt()) {
+    if (_close_others_and_draw_prompt("Load")) {
         return;
     }
     std::vector<ListEntry> entries;

@@ -15,10 +15,7 @@ constexpr size_t AUTOSAVE_LENGTH = 7;   // "_1.json"
 RevertSaveWindow::RevertSaveWindow() : LevelFileWindow(glm::vec2(450.0f, 300.0f)) {}
 
 void RevertSaveWindow::display_window() {
-    LevelEditor& editor = LevelEditor::get_instance();
-    editor.close_window("Load");
-    editor.close_window("Save");
-    if (_draw_prompt()) {
+    if (_close_others_and_draw_prompt("RevertSave")) {
         return;
     }
     const LevelMgr& levels = *EngineState::get_instance().m_gameSpace.get_level_mgr();

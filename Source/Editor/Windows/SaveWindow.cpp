@@ -15,10 +15,7 @@
 SaveWindow::SaveWindow() : LevelFileWindow(glm::vec2(300.0f, 60.0f)) {}
 
 void SaveWindow::display_window() {
-    LevelEditor& editor = LevelEditor::get_instance();
-    editor.close_window("Load");
-    editor.close_window("RevertSave");
-    if (_draw_prompt()) {
+    if (_close_others_and_draw_prompt("Save")) {
         return;
     }
     const bool pressed = ImGui::Button("Save");
