@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ (clang, with AddressSanitizer and UBSan, in build-fuzz) and runs each
 # one for SECONDS (default 20), QM_JOBS of them at a time: scripts/fuzz.sh [SECONDS]
+# The runs start from QM_FUZZ_SEED (default 1) so a run that fails fails again; QM_FUZZ_SEED=0 lets libFuzzer
+# pick a fresh seed for a run that looks for new faults.
 # A target's seeds are the repository files its fuzz/<Name>.seeds lists plus fuzz/corpus/<Name>/, its dictionary
 # is fuzz/<Name>.dict. Any crash, leak or sanitizer report fails the run and prints the input that shows it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+seed=${QM_FUZZ_SEED:-1}
 "$root/scripts/deps.sh"
 CC=clang-14 CXX=clang++-14 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON
 
@@ -18,7 +21,7 @@ mkdir -p "$runs"
 
 # One target: a fresh working corpus from its seeds, then libFuzzer for the given time; the log stays in runs/.
 run_target() {
-  local name=$1 seconds=$2 root=$3 runs=$4
+  local name=$1 seconds=$2 root=$3 runs=$4 seed=$5
   local work="$runs/$name"
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -f "$root/fuzz/$name.seeds" ]; then
@@ -31,8 +34,8 @@ run_target() {
   local dict=()
   [ -f "$root/fuzz/$name.dict" ] && dict=(-dict="$root/fuzz/$name.dict")
   # Run from the repository folder: the targets read the game's own defaults there.
-  if (cd "$root" && "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" "$work/corpus") >"$work/log" 2>&1; then
+  if (cd "$root" && "$root/build-fuzz/fuzz/$name" -seed="$seed" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" "$work/corpus") >"$work/log" 2>&1; then
     echo "$name: $(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$work/log" | grep -o '[0-9]*$') exec/s," \
       "$(grep -Eo 'cov: [0-9]+' "$work/log" | tail -1)"
     return 0
@@ -53,4 +56,4 @@ for source in "$root"/fuzz/*Fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
 printf '%s\n' "${targets[@]}" |
-  xargs -P "${QM_JOBS:-$(nproc)}" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$root" "$runs"
+  xargs -P "${QM_JOBS:-$(nproc)}" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$root" "$runs" "$seed"

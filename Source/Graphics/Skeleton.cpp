@@ -199,6 +199,10 @@ void Skeleton::_rebuild_draw_items() {
 
 void Skeleton::set_skeleton_data_name(const std::string& name) {
     m_skeletonName = name;
+    // No name is no skeleton chosen yet (what a new component saves), not an export to look for.
+    if (name.empty()) {
+        return;
+    }
     set_skeleton_data(SkeletonData::get_instance(name));
 }
 

@@ -259,6 +259,20 @@ TEST_F(SkeletonTest, SavingWithoutDataKeepsTheStoredName) {
     EXPECT_NE(saved(owner.get()).find("\"Skeleton Name\": \"Missing\""), std::string::npos);
 }
 
+TEST_F(SkeletonTest, ANewComponentSavesNoNameThatReadsBackWithoutAnError) {
+    Owner fresh;
+    const std::string text = saved(fresh.get());
+    EXPECT_NE(text.find("\"Skeleton Name\": \"\""), std::string::npos);
+
+    Owner loaded;
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    loaded.get().load(document);
+    EXPECT_EQ(loaded.get().get_skeleton_data(), nullptr);
+    EXPECT_FALSE(log.contains("ERROR"));
+    EXPECT_EQ(saved(loaded.get()), text);
+}
+
 TEST_F(SkeletonTest, EndListenersThatFailOrWhoseStateIsGoneLeaveTheStateWhole) {
     Owner owner("Sprout");
     Skeleton& skeleton = owner.get();
