@@ -40,6 +40,7 @@ constexpr float MAX_FRAME_TIME = 0.05f;   // seconds: a slower frame slows the g
 constexpr float MAX_FRAME_WAIT = 1.0f;    // seconds: the slowest cap, 1 frame a second
 constexpr float GAME_FOV = 0.2617994f;    // 15 degrees
 const std::string CURSOR_PATH = "Assets/Textures/UI_Concepts_GreenCursor_32by32.png";
+const std::string DEFAULT_TEXTURE_PATH = "Assets/Textures/default.png";
 
 // Camera 0's distance: its 15 degree frustum is exactly as tall as the normalised view at depth 0.
 float game_camera_distance() { return 1.0f / std::tan(GAME_FOV / 2.0f); }
@@ -74,7 +75,7 @@ bool Engine::init() {
     defaultParams.m_minFilter = defaultParams.m_magFilter = GL_NEAREST;
     TextureMgr& textures = TextureMgr::get_instance();
     textures.get_preloader().set_clock(m_frameNow);
-    textures._load_texture("Assets/Textures/default.png", "default", defaultParams);
+    textures._load_texture(DEFAULT_TEXTURE_PATH, TextureMgr::get_key(DEFAULT_TEXTURE_PATH), defaultParams);
     // 7. Renderer.
     Graphics::get_instance().init();
     // 8. Input callbacks.

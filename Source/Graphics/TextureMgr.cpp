@@ -6,13 +6,14 @@
 #include "Core/Utils.h"
 #include "Graphics/Window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
 const std::string TEXTURE_FOLDER = "Assets/Textures/";
-const std::string DEFAULT_KEY = "default";
+const std::string DEFAULT_NAME = "default";
 
 } // namespace
 
@@ -24,18 +25,10 @@ TextureMgr& TextureMgr::get_instance() {
 TextureMgr::TextureMgr()
     : m_preloader(TEXTURE_FOLDER, true, [this](const std::string& path) { _preload_file(path); }) {}
 
-std::string TextureMgr::get_key(const std::string& name) {
-    std::string key = name;
-    if (const size_t slash = key.find_last_of('\\'); slash != std::string::npos) {
-        key.erase(0, slash + 1);
-    }
-    if (const size_t slash = key.find_last_of('/'); slash != std::string::npos) {
-        key.erase(0, slash + 1);
-    }
-    if (const size_t png = key.find(".png"); png != std::string::npos) {
-        key.erase(png);
-    }
-    return key;
+std::string TextureMgr::get_key(const std::string& path) {
+    std::string generic = path;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    return std::filesystem::path(generic).lexically_normal().generic_string();
 }
 
 TextureMgr::TexturePath TextureMgr::resolve_path(const std::string& name, const std::string& folder) {
@@ -49,18 +42,28 @@ TextureMgr::TexturePath TextureMgr::resolve_path(const std::string& name, const 
     return {folder + "Looping/" + name + ".png", true};
 }
 
+TextureMgr::TexturePath TextureMgr::_resolve(const std::string& name) const {
+    const std::string plain = TEXTURE_FOLDER + name + ".png";
+    if (name.find(".png") == std::string::npos && m_textures.count(get_key(plain))) {
+        return {plain, false};
+    }
+    return resolve_path(name, TEXTURE_FOLDER);
+}
+
+bool TextureMgr::_is_default(const std::string& key) const { return key == get_key(_resolve(DEFAULT_NAME).m_path); }
+
 Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& params) {
     if (name.empty()) {
         return get_default_texture();
     }
-    const std::string key = get_key(name);
+    const TexturePath path = _resolve(name);
+    const std::string key = get_key(path.m_path);
     if (const auto it = m_textures.find(key); it != m_textures.end()) {
         return it->second.get();
     }
     if (m_failed.count(name)) {
-        return key == DEFAULT_KEY ? nullptr : get_default_texture();
+        return _is_default(key) ? nullptr : get_default_texture();
     }
-    const TexturePath path = resolve_path(name, TEXTURE_FOLDER);
     TextureParams loadParams = params;
     if (path.m_looping) {
         loadParams.m_wrapS = loadParams.m_wrapT = GL_REPEAT;
@@ -72,7 +75,7 @@ Texture* TextureMgr::get_texture(const std::string& name, const TextureParams& p
     if (Window::get_instance().get_handle()) {
         m_failed.insert(name);
     }
-    if (key == DEFAULT_KEY) {
+    if (_is_default(key)) {
         LOG_ERROR("Couldn't load default texture!");
         return nullptr;
     }
@@ -101,7 +104,7 @@ bool TextureMgr::accept_texture_name(const std::string& name, const std::string&
     return true;
 }
 
-Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_KEY, standard_params()); }
+Texture* TextureMgr::get_default_texture() { return get_texture(DEFAULT_NAME, standard_params()); }
 
 bool TextureMgr::_load_texture(const std::string& path, const std::string& key, const TextureParams& params) {
     auto texture = std::make_unique<Texture>();

@@ -53,13 +53,19 @@ public:
     void shutdown();
     size_t get_cached_count() const { return m_textures.size(); }
 
-    // The cache key: the name's file stem (folders and everything from the first ".png" dropped).
-    static std::string get_key(const std::string& name);
+    // The cache key of the file a name resolves to: its path with "/" between folders and no "." or ".."
+    // steps, so that a name and its full path share a texture and two folders' pictures of one stem do not.
+    static std::string get_key(const std::string& path);
     // The file a name resolves to, looked up below `folder` ("Assets/Textures/" in the game).
     static TexturePath resolve_path(const std::string& name, const std::string& folder);
 
 private:
     TextureMgr();
+
+    // resolve_path below "Assets/Textures/", without a look at the disk for a plain name whose picture
+    // directly in that folder is cached.
+    TexturePath _resolve(const std::string& name) const;
+    bool _is_default(const std::string& key) const;
 
     std::map<std::string, std::unique_ptr<Texture>> m_textures;   // by key
     std::set<std::string> m_failed;   // names that could not be loaded

@@ -61,15 +61,49 @@ TEST_F(SpriteGLTest, CloneOwnsItsRepeatMesh) {
     EXPECT_EQ(last_tex_coord(*original.get_repeat_mesh()), glm::vec2(2.0f, 2.0f));
 }
 
-TEST_F(SpriteGLTest, TexturesAreCachedByStemWhateverTheParameters) {
+TEST_F(SpriteGLTest, TexturesAreCachedByFileWhateverTheParameters) {
     TextureMgr& textures = TextureMgr::get_instance();
     Texture* byPath = textures.get_texture(QUADRANTS, TextureMgr::standard_params());
     ASSERT_NE(byPath, nullptr);
     EXPECT_NE(byPath, textures.get_default_texture());
     TextureParams other;
     other.m_magFilter = GL_NEAREST;
-    EXPECT_EQ(textures.get_texture("Somewhere/else/quadrants.png", other), byPath);
+    EXPECT_EQ(textures.get_texture(std::string("./") + QUADRANTS, other), byPath);
     EXPECT_EQ(textures.get_texture("", other), textures.get_default_texture());
+}
+
+// Two pictures of one stem in different folders below the texture folder stay two textures, whichever the
+// preload takes first and however a name reaches them.
+TEST_F(SpriteGLTest, PicturesOfOneStemInTwoFoldersStayApart) {
+    namespace fs = std::filesystem;
+    TempFolder game;
+    const fs::path textures = game.path() / "Assets/Textures";
+    fs::create_directories(textures / "A");
+    fs::create_directories(textures / "B");
+    fs::copy_file("Assets/Textures/Crate.png", textures / "A/Knob.png");
+    fs::copy_file(QUADRANTS, textures / "B/Knob.png");   // 8 x 8 beside the crate's 64 x 64
+    const fs::path repository = fs::current_path();
+    fs::current_path(game.path());
+    TextureMgr& manager = TextureMgr::get_instance();
+    manager._preload_file("Assets/Textures/B/Knob.png");
+    const struct {
+        const char* name;
+        const char* path;   // of the texture handed out; empty: the default one
+    } cases[] = {
+        {"A/Knob", "Assets/Textures/A/Knob.png"},
+        {"B/Knob", "Assets/Textures/B/Knob.png"},
+        {"Assets/Textures/A/Knob.png", "Assets/Textures/A/Knob.png"},
+        {"Assets/Textures\\A\\Knob.png", "Assets/Textures/A/Knob.png"},
+        {"Knob", ""},   // a stem alone names a picture directly in the folder or in "Looping" only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texture* texture = manager.get_texture(c.name, TextureMgr::standard_params());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->get_path(), *c.path ? c.path : manager.get_default_texture()->get_path());
+    }
+    EXPECT_NE(manager.get_texture("A/Knob", {})->get_width(), manager.get_texture("B/Knob", {})->get_width());
+    fs::current_path(repository);
 }
 
 TEST_F(SpriteGLTest, MissingTextureFallsBackEveryTimeAndIsReportedOnce) {

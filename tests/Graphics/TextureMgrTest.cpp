@@ -88,19 +88,21 @@ TEST(TextureMgrTest, ALinkOutOfTheTextureFolderIsRefused) {
     std::filesystem::current_path(previous);
 }
 
-TEST(TextureMgrTest, KeyIsTheFileStem) {
+// Keys are the files themselves: the same file however its path is written, two folders' pictures apart.
+TEST(TextureMgrTest, KeyIsTheFileAsOnePathWriting) {
     const std::pair<const char*, const char*> cases[] = {
-        {"UI_OptionsMenu_Resolution_1920x1080", "UI_OptionsMenu_Resolution_1920x1080"},
-        {"Assets/Textures/UI_OptionsMenu_Resolution_1920x1080.png", "UI_OptionsMenu_Resolution_1920x1080"},
-        {"Assets/Textures\\Looping\\water.png", "water"},
-        {"Assets\\Textures/Looping/water.png", "water"},
-        {"Textures/abc", "abc"},
-        {"name.png.bak", "name"},
+        {"Assets/Textures/UI_OptionsMenu_Resolution_1920x1080.png",
+         "Assets/Textures/UI_OptionsMenu_Resolution_1920x1080.png"},
+        {"Assets/Textures\\Looping\\water.png", "Assets/Textures/Looping/water.png"},   // the scan's join
+        {"Assets\\Textures/Looping/water.png", "Assets/Textures/Looping/water.png"},
+        {"./Assets/Textures//A/../B/Knob.png", "Assets/Textures/B/Knob.png"},
+        {"Assets/Textures/A/Knob.png", "Assets/Textures/A/Knob.png"},
+        {"name.png.bak", "name.png.bak"},
         {"", ""},
     };
-    for (const auto& [name, key] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(TextureMgr::get_key(name), key);
+    for (const auto& [path, key] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(TextureMgr::get_key(path), key);
     }
 }
 
