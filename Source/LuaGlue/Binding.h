@@ -360,6 +360,34 @@ int call_direct(lua_State* L, void* function) {
     });
 }
 
+// The object type of a callable whose one parameter is a usertype by reference; void for any other.
+template <class Params>
+struct SoleObject {
+    using type = void;
+};
+template <class P>
+    requires(BoxedType<std::remove_cvref_t<P>> && std::is_lvalue_reference_v<P>)
+struct SoleObject<List<P>> {
+    using type = std::remove_cvref_t<P>;
+};
+
+template <class F>
+using SoleObjectOf = typename SoleObject<typename Signature<F>::Params>::type;
+
+// A getter of SoleObjectOf<F> called with the object __index found.
+template <class F>
+int read_direct(lua_State* L, void* object, void* function) {
+    return guarded(L, [L, object, function] {
+        using Ret = typename Signature<F>::Ret;
+        auto& target = *static_cast<SoleObjectOf<F>*>(object);
+        if constexpr (Stateless<F>) {
+            return push_result<Ret>(L, std::invoke(F{}, target));
+        } else {
+            return push_result<Ret>(L, std::invoke(*static_cast<F*>(function), target));
+        }
+    });
+}
+
 template <class F>
 Deferred defer_getter(F&& function) {
     using D = std::decay_t<F>;
@@ -368,8 +396,13 @@ Deferred defer_getter(F&& function) {
         if constexpr (Internable<D>) {
             stored = const_cast<D*>(intern<D>(function));
         }
-        return {[](lua_State* L, void* getter) { lua_pushlightuserdata(L, getter); },
-                const_cast<DirectGetter*>(intern(DirectGetter{&call_direct<D>, stored})), nullptr};
+        DirectGetter getter{&call_direct<D>, stored};
+        if constexpr (!std::is_void_v<SoleObjectOf<D>> && !std::is_void_v<typename Signature<D>::Ret>) {
+            getter.read = &read_direct<D>;
+            getter.self = &info_of<SoleObjectOf<D>>();
+        }
+        return {[](lua_State* L, void* direct) { lua_pushlightuserdata(L, direct); },
+                const_cast<DirectGetter*>(intern(getter)), nullptr};
     } else {
         return defer_function(std::forward<F>(function));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 namespace glue::detail {
 
@@ -40,9 +41,10 @@ void set_global_raw(lua_State* L, const char* name) {
 int find_member(lua_State* L, const TypeInfo& info, int key, bool forWrite) {
     const int top = lua_gettop(L);
     if (push_metatable(L, info)) {
-        const int first = forWrite ? setters : methods;
-        const int last = forWrite ? setters : getters;
-        for (int slot = first; slot <= last; ++slot) {
+        // As __index looks: properties before methods.
+        const int reading[] = {getters, methods};
+        const int writing[] = {setters};
+        for (const int slot : forWrite ? std::span<const int>(writing) : std::span<const int>(reading)) {
             lua_rawgeti(L, top + 1, slot);
             lua_pushvalue(L, key);
             if (lua_rawget(L, -2) != LUA_TNIL) {
@@ -69,10 +71,29 @@ void cache_member(lua_State* L, int table) {
     lua_rawset(L, table);
 }
 
-int call_getter(lua_State* L) {
+// The box at index 1 when __index (upvalue 4 its metatable) was reached through it, as Lua calls it; a
+// call of the metamethod by other means gets null and the getter's own checks.
+const Box* own_box(lua_State* L) {
+    if (!lua_getmetatable(L, 1)) {
+        return nullptr;
+    }
+    const bool own = lua_rawequal(L, -1, lua_upvalueindex(4));
+    lua_pop(L, 1);
+    return own ? static_cast<const Box*>(lua_touserdata(L, 1)) : nullptr;
+}
+
+// Calls the getter on top for the object at index 1, a box of `info` or something posing as one.
+int call_getter(lua_State* L, const TypeInfo& info) {
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
         const auto* getter = static_cast<const DirectGetter*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
+        const Box* box = getter->read ? own_box(L) : nullptr;
+        // A dead object is left to the getter's checks, which raise the error; a cast comes only after them.
+        if (box && (box->kind != BoxKind::weak || !static_cast<const WeakBox*>(box)->life.expired())) {
+            if (void* object = getter->self == &info ? box->object : upcast(info, box->object, *getter->self)) {
+                return getter->read(L, object, getter->function);
+            }
+        }
         return getter->call(L, getter->function);
     }
     lua_pushvalue(L, 1);
@@ -102,20 +123,21 @@ int ask_fallback(lua_State* L) {
     return 1;
 }
 
-// __index (object, key); upvalues: methods, getters, TypeInfo.
+// __index (object, key); upvalues: methods, getters, TypeInfo, the metatable. Properties come first: a
+// field read is the one lookup, a method's name is looked up twice.
 int index_meta(lua_State* L) {
     lua_settop(L, 2);
+    const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
+        return call_getter(L, *info);
+    }
+    lua_pop(L, 1);
     lua_pushvalue(L, 2);
     if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
         return 1;
     }
     lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
-        return call_getter(L);
-    }
-    lua_pop(L, 1);
-    const auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
     for (const TypeInfo::Base& base : info->bases) {
         const int slot = find_member(L, *base.type, 2, false);
         if (slot == methods) {
@@ -124,7 +146,7 @@ int index_meta(lua_State* L) {
         }
         if (slot == getters) {
             cache_member(L, lua_upvalueindex(2));
-            return call_getter(L);
+            return call_getter(L, *info);
         }
     }
     return ask_fallback(L);
@@ -218,7 +240,8 @@ void build(lua_State* L, PendingType& type) {
     lua_pushvalue(L, methodTable);
     lua_pushvalue(L, methodTable + 1);
     lua_pushlightuserdata(L, type.info);
-    lua_pushcclosure(L, index_meta, 3);
+    lua_pushvalue(L, mt);
+    lua_pushcclosure(L, index_meta, 4);
     lua_setfield(L, mt, "__index");
     lua_pushvalue(L, methodTable + 2);
     lua_pushlightuserdata(L, type.info);

@@ -79,9 +79,13 @@ void push_weak(lua_State* L, const TypeInfo& info, void* object, std::weak_ptr<c
 
 // A getter that __index calls itself, without a Lua call of its own: the object is at index 1 there as it
 // would be for the getter. Kept in the getter table as a light userdata; other getters are Lua functions.
+// A getter taking nothing but its object also has `read`, which __index hands the object it found already
+// (of type `self`), so the getter checks no argument again.
 struct DirectGetter {
     int (*call)(lua_State* L, void* function);
     void* function;
+    int (*read)(lua_State* L, void* object, void* function) = nullptr;
+    const TypeInfo* self = nullptr;
     bool operator==(const DirectGetter&) const = default;
 };
 

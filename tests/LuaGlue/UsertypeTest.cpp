@@ -141,6 +141,22 @@ TEST(GlueUsertype, ScriptErrorsNameTheArgumentAndTheMember) {
     EXPECT_EQ(counter.value, 0);
 }
 
+// __index trusts the box it is reached through; called by hand (the debug library) it must check again.
+TEST(GlueUsertype, AnIndexCalledOnAnotherValueReadsNothing) {
+    glue::State lua(glue::Lib::base | glue::Lib::debug);
+    bind_vectors(lua);
+    lua.new_usertype<Counter>("Counter").field("value", &Counter::value).func("get", &Counter::get);
+    Counter counter{7};
+    lua.set("counter", &counter);
+    run_ok(lua, "index = debug.getmetatable(counter).__index");
+    EXPECT_EQ(eval(lua, "index(counter, 'value')"), "7");
+    for (const char* foreign : {"vec2.new(1, 2)", "{}", "'text'"}) {
+        SCOPED_TRACE(foreign);
+        const std::string code = std::string("return index(") + foreign + ", 'value')";
+        EXPECT_NE(error_of(lua, code).find("Counter expected"), std::string::npos) << error_of(lua, code);
+    }
+}
+
 TEST(GlueUsertype, ConstructorsAreChosenByArityAndType) {
     glue::State lua(glue::Lib::base);
     bind_vectors(lua);
