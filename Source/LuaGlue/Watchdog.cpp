@@ -229,12 +229,25 @@ thread_local std::vector<std::string>* t_closeErrors = nullptr;      // set whil
 thread_local bool t_closeSkipsFinalizers = false; // the closing state's group has no time left for them
 thread_local bool t_finalizerStopped = false;     // a finalizer of the closing state was stopped
 
-// The states closing in the groups now open, and what their finalizers took so far.
-struct CloseGroups {
-    int depth = 0;
+// What the finalizers, or the grouped calls, of the groups now open took so far.
+struct Share {
     std::chrono::steady_clock::duration spent{};
     bool stopped = false;
     int skipped = 0;
+
+    std::chrono::milliseconds left() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Watchdog::get_limit() - spent);
+    }
+    bool spent_up() const { return stopped || left().count() <= 0; }
+};
+
+struct CloseGroups {
+    int depth = 0;
+    Share finalizers;
+    Share calls;
+    void (*callReport)(int skipped) = nullptr;
+
+    bool open() const { return depth > 0 && Watchdog::get_limit().count() > 0; }
 };
 thread_local CloseGroups t_groups;
 
@@ -433,29 +446,34 @@ void Watchdog::close(lua_State* L, std::vector<std::string>& errors) {
     std::vector<std::string>* const outer = std::exchange(t_closeErrors, &errors);
     const bool skips = std::exchange(t_closeSkipsFinalizers, false);
     const bool stopped = std::exchange(t_finalizerStopped, false);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(get_limit() - t_groups.spent);
-    const bool grouped = t_groups.depth > 0 && get_limit().count() > 0;
-    if (grouped && (t_groups.stopped || left.count() <= 0)) {
+    Share& share = t_groups.finalizers;
+    const bool grouped = t_groups.open();
+    if (grouped && share.spent_up()) {
         t_closeSkipsFinalizers = true;
-        ++t_groups.skipped;
+        ++share.skipped;
     }
-    const bool outermost = s_depth.load(std::memory_order_relaxed) == 0;
     const auto start = std::chrono::steady_clock::now();
     // A call without a state of its own to hook: the finalizers' threads are hooked instead.
     enter(nullptr);
-    if (grouped && outermost) {
-        s_shortLimitMs.store(left.count(), std::memory_order_relaxed);
-        s_shortEpoch.store(s_epoch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (grouped) {
+        _shorten(share.left());
     }
     lua_close(L);
     leave();
     if (grouped) {
-        t_groups.spent += std::chrono::steady_clock::now() - start;
-        t_groups.stopped = t_groups.stopped || t_finalizerStopped;
+        share.spent += std::chrono::steady_clock::now() - start;
+        share.stopped = share.stopped || t_finalizerStopped;
     }
     t_closeErrors = outer;
     t_closeSkipsFinalizers = skips;
     t_finalizerStopped = stopped;
+}
+
+void Watchdog::_shorten(std::chrono::milliseconds left) {
+    if (s_depth.load(std::memory_order_relaxed) == 1) { // a nested call is part of the call it runs in
+        s_shortLimitMs.store(left.count(), std::memory_order_relaxed);
+        s_shortEpoch.store(s_epoch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
 }
 
 Watchdog::CloseGroup::CloseGroup(void (*report)(int skipped)) noexcept : m_report(report) {
@@ -468,9 +486,37 @@ Watchdog::CloseGroup::~CloseGroup() {
     if (--t_groups.depth > 0) {
         return;
     }
-    if (t_groups.skipped > 0 && m_report) {
-        m_report(t_groups.skipped);
+    if (t_groups.finalizers.skipped > 0 && m_report) {
+        m_report(t_groups.finalizers.skipped);
     }
+    if (t_groups.calls.skipped > 0 && t_groups.callReport) {
+        t_groups.callReport(t_groups.calls.skipped);
+    }
+}
+
+Watchdog::GroupedCall::GroupedCall(void (*report)(int skipped)) noexcept : m_grouped(t_groups.open()) {
+    if (!m_grouped) {
+        return;
+    }
+    t_groups.callReport = report;
+    if (t_groups.calls.spent_up()) {
+        m_runs = false;
+        ++t_groups.calls.skipped;
+        return;
+    }
+    m_start = std::chrono::steady_clock::now();
+    enter(nullptr); // the calls it makes are nested in it, and share its shortened limit
+    _shorten(t_groups.calls.left());
+}
+
+Watchdog::GroupedCall::~GroupedCall() {
+    if (!m_grouped || !m_runs) {
+        return;
+    }
+    const bool stopped = is_stopping();
+    leave();
+    t_groups.calls.spent += std::chrono::steady_clock::now() - m_start;
+    t_groups.calls.stopped = t_groups.calls.stopped || stopped;
 }
 
 } // namespace glue

@@ -93,8 +93,28 @@ public:
         void (*m_report)(int skipped);
     };
 
+    // A call made while a CloseGroup lives (the "Shutdown" handlers of the objects that close): such calls
+    // share one limit of their own, apart from the finalizers'. Once they have run for the limit in all, or one
+    // was stopped, the rest do not run (runs() is false), and the outermost group tells `report` how many were
+    // skipped. Outside a group it is no more than an ordinary call.
+    class GroupedCall {
+    public:
+        explicit GroupedCall(void (*report)(int skipped)) noexcept;
+        GroupedCall(const GroupedCall&) = delete;
+        GroupedCall& operator=(const GroupedCall&) = delete;
+        ~GroupedCall();
+        bool runs() const { return m_runs; }
+
+    private:
+        bool m_runs = true;
+        bool m_grouped = false;
+        std::chrono::steady_clock::time_point m_start;
+    };
+
 private:
     friend struct WatchdogThread;
+    // Gives the outermost call now starting the limit left to its group.
+    static void _shorten(std::chrono::milliseconds left);
     static void _disarm();
     static int _resume(lua_State* L);
     static int _wrap(lua_State* L);

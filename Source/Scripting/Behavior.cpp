@@ -144,6 +144,12 @@ void remember_behavior(std::weak_ptr<Behavior> behavior) {
     g_behaviors.push_back(std::move(behavior));
 }
 
+void report_skipped_shutdowns(int skipped) {
+    const double seconds = static_cast<double>(glue::Watchdog::get_limit().count()) / 1000.0;
+    LOG_ERROR("The \"Shutdown\" handlers of closing objects ran into the limit of ", seconds, " s for them all: ",
+              skipped, " objects closed without running theirs");
+}
+
 const bool s_registered =
     register_component<Behavior>("Behavior") && append_lua_binder(&Behavior::register_types);
 
@@ -365,7 +371,7 @@ void Behavior::on_enable() {
     _register_events();
     m_initPhase = PRE_INIT_DONE;
     const std::shared_ptr<Component> self = _keep_alive(); // a handler may empty the space that holds it
-    _dispatch_event(m_onPreInit);
+    _dispatch(m_onPreInit);
 }
 
 // The update pass holds the object meanwhile, and defers its destruction: no keep-alive needed here.
@@ -373,15 +379,15 @@ void Behavior::update() {
     switch (m_initPhase) {
     case PRE_INIT_DONE:
         m_initPhase = INIT_DONE;
-        _dispatch_event(m_onInit);
+        _dispatch(m_onInit);
         break;
     case INIT_DONE:
         m_initPhase = RUNNING;
-        _dispatch_event(m_onPostInit);
+        _dispatch(m_onPostInit);
         break;
     case RUNNING: {
         const double dt = EngineState::get_instance().m_gameSpace.get_scaled_dt();
-        _dispatch_event(m_onUpdate, dt);
+        _dispatch(m_onUpdate, dt);
         break;
     }
     default:
@@ -391,8 +397,20 @@ void Behavior::update() {
 
 void Behavior::on_disable() {
     const std::shared_ptr<Component> self = _keep_alive();
-    _dispatch_event(m_onShutdown);
+    _dispatch_shutdown();
     _drop_handlers();
+}
+
+// At a level change and at the end of the game the objects' "Shutdown" handlers share one limit.
+void Behavior::_dispatch_shutdown() {
+    if (m_onShutdown.empty()) {
+        return;
+    }
+    const SafePoint safePoint(m_luaEnvironment);
+    const glue::Watchdog::GroupedCall call(&report_skipped_shutdowns);
+    if (call.runs()) {
+        _dispatch_event(m_onShutdown);
+    }
 }
 
 void Behavior::shutdown() {
@@ -709,11 +727,16 @@ void Behavior::_restore_setup() {
 }
 
 template <class... Args>
-void Behavior::_dispatch_event(HandlerList<Args...>& list, const Args&... args) {
+void Behavior::_dispatch(HandlerList<Args...>& list, const Args&... args) {
     if (list.empty()) {
         return;
     }
     const SafePoint safePoint(m_luaEnvironment);
+    _dispatch_event(list, args...);
+}
+
+template <class... Args>
+void Behavior::_dispatch_event(HandlerList<Args...>& list, const Args&... args) {
     const glue::Watchdog::Label label(list.event());
     try {
         list.dispatch(args...);

@@ -119,8 +119,13 @@ private:
     void _drop_handlers();
     void _set_parent_global();
     void _restore_setup();
+    // The list's handlers, then the safe point for retired states.
+    template <class... Args>
+    void _dispatch(HandlerList<Args...>& list, const Args&... args);
+    // The handlers alone, their error logged.
     template <class... Args>
     void _dispatch_event(HandlerList<Args...>& list, const Args&... args);
+    void _dispatch_shutdown();
     std::shared_ptr<Component> _keep_alive() const;
     void _load_variables(const std::string& script, const rapidjson::Value& variables);
     void _save_script(const std::string& script, const glue::Table& table, rapidjson::Value& out,

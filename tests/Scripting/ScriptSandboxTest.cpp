@@ -208,12 +208,12 @@ protected:
         EXPECT_EQ(log.count(LOG_LEVEL_ERROR), *c.error ? 1u : 0u);
     }
 
-    // A level of 40 objects "Hog0" to "Hog39", each running the hostile script.
-    void load_crowd() {
+    // A level of 40 objects "Hog0" to "Hog39", each running the hostile script (or another).
+    void load_crowd(const std::string& script = "Hostile") {
         std::string level = "[";
         for (int i = 0; i < 40; ++i) {
             level += std::string(i ? "," : "") + R"({"Name": "Hog)" + std::to_string(i) +
-                     R"(", "Behavior": {"BehaviorScripts": {"Hostile": {}}}})";
+                     R"(", "Behavior": {"BehaviorScripts": {")" + script + R"(": {}}}})";
         }
         write_file(m_data.level("Crowd"), level + "]");
         m_game.load_level("Crowd");
@@ -363,6 +363,33 @@ TEST_F(ScriptSandboxTest, FortyLoopingFinalizersShareOneLimitAsTheLevelChanges) 
         m_game.update(0.25f);
     }
     EXPECT_EQ(lua_eval(*target->get_state(), "Hostile.frames"), "2");
+}
+
+TEST_F(ScriptSandboxTest, FortyLoopingShutdownHandlersShareOneLimitAsTheLevelEnds) {
+    write_file(m_data.script("Stall"), "Stall = {} function Stall.Shutdown() while true do end end");
+    const struct {
+        const char* name;
+        void (*end)(Space& game);
+    } ends[] = {{"a level change", [](Space& game) { game.load_level("Hostile"); game.update(0.25f); }},
+                {"the end of the game", [](Space& game) { game.shutdown(); }}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        load_crowd("Stall");
+        m_game.update(0.25f);
+        LogCapture log;
+        glue::Watchdog::set_limit(300ms);
+        const auto start = std::chrono::steady_clock::now();
+        end.end(m_game);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + FREEZE_MARGIN);
+        glue::Watchdog::set_limit(ScriptSandbox::CALL_LIMIT);
+        const std::vector<std::string> errors = log.lines(LOG_LEVEL_ERROR);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(count_containing(errors, "script stopped in 'Shutdown'"), 1u) << errors[0];
+        EXPECT_EQ(count_containing(errors, "\"Shutdown\" handlers of closing objects ran into the limit of 0.3 s "
+                                           "for them all: 39 objects closed without running theirs"),
+                  1u)
+            << errors[1];
+    }
 }
 
 TEST_F(ScriptSandboxTest, ScriptNamesOfALevelStayInTheScriptFolder) {
