@@ -1,6 +1,6 @@
 // Running the real program from a test: started in a working directory of the test's choosing with its save
-// folder in a temporary home, watched through the "Console.log" it writes, driven with xdotool, and waited for.
-// For the tests that run under Xvfb (label gl); header-only, shared by them.
+// folder in a temporary home, watched through the "Console.log" it writes, driven with xdotool (or by a macro
+// it is told to play), and waited for. For the tests labelled "program"; header-only, shared by them.
 #pragma once
 
 #include "Core/JsonWriter.h"
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <fcntl.h>
@@ -60,15 +61,6 @@ inline std::string missing_requirements() {
         return "needs the built program, an X display and xdotool";
     }
     return {};
-}
-
-// Why the screen of the real program cannot be read here (what missing_requirements says, or no xwd), or empty.
-inline std::string missing_screen_requirements() {
-    std::string output;
-    if (std::string missing = missing_requirements(); !missing.empty()) {
-        return missing;
-    }
-    return run_command("command -v xwd", output) ? std::string() : "needs xwd to read the screen";
 }
 
 // "Console.log" of a program started with `home`.
@@ -170,20 +162,6 @@ inline bool send_until(const std::string& window, const std::string& commands, c
     return wait_for_line(log, line, limit);
 }
 
-// `line` typed into the open console's command field and entered, then `shows` waited for in the log. The
-// field is clicked and its text selected first, so the line replaces whatever it held; "type" takes every word
-// after it, so Return goes on its own. False when `shows` never showed.
-inline bool enter_console_line(const std::string& window, const std::string& line, const fs::path& log,
-                               const std::string& shows) {
-    if (window.empty()) {
-        return false;
-    }
-    send_input(window, "mousemove 400 381 click 1 sleep 0.3 key ctrl+a");
-    send_input(window, "type --delay 40 '" + line + "'");
-    send_input(window, "key Return");
-    return wait_for_line(log, shows, std::chrono::seconds(20));
-}
-
 // A working directory for the program: a copy of the game's data, which the program may write into, with the
 // repository's shaders and assets linked beside it.
 inline void copy_repository_data(const fs::path& work) {
@@ -244,6 +222,11 @@ inline void prepare_fixture_directory(const fs::path& data, const fs::path& work
     fs::create_directory_symlink(repository / "Assets", work / "Assets");
     fs::create_symlink(repository / "Data/Levels/load_screen.json", work / "Data/Levels/load_screen.json");
     fs::create_symlink(repository / "Data/DefaultKeybindings.json", work / "Data/DefaultKeybindings.json");
+}
+
+// The macro `name` of tests/fixtures/macros copied into a working directory, where "slurp <name>" finds it.
+inline void add_macro(const fs::path& work, const std::string& name) {
+    fs::copy_file(fs::path("tests/fixtures/macros") / name, work / name);
 }
 
 // A working directory for the real program on the repository's own data: Data, Shaders and Assets linked in.
@@ -432,9 +415,16 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // Why the run cannot happen here; empty when it can.
-    std::string missing() const {
+    // Why the run cannot happen here; empty when it can. `tools` are the further commands the test runs itself
+    // (xwd, sox, python3).
+    std::string missing(std::initializer_list<const char*> tools = {}) const {
         std::string missing = missing_requirements();
+        std::string output;
+        for (const char* tool : tools) {
+            if (missing.empty() && !run_command(std::string("command -v ") + tool, output)) {
+                missing = std::string("needs ") + tool;
+            }
+        }
         return missing.empty() && !m_screen.ok() ? "no X screen of the test's own could be started" : missing;
     }
     // The working directory made by `prepare`, the program started in it, and `ready` waited for in its log;
@@ -450,6 +440,15 @@ public:
         }
         m_window = find_window(m_pid);
         return !m_window.empty();
+    }
+    // xdotool `commands` sent once to the window.
+    void send(const std::string& commands) const { send_input(m_window, commands); }
+    // The one line a macro-driven test types from outside: the console opened with the grave accent and
+    // "slurp <macro>" entered ("type" takes every word after it, so Return goes on its own). The macro, a path
+    // from the working directory, does the rest.
+    void slurp(const std::string& macro) const {
+        send("key grave sleep 1.5 type --delay 60 'slurp " + macro + "'");
+        send("key Return");
     }
     // The exit status, or -1 when the program did not end within `limit` (it is killed then).
     int wait_for_end(std::chrono::seconds limit) {

@@ -59,23 +59,18 @@ TEST(ProgramEndGLTest, SignalsEndItThroughItsShutdown) {
 }
 
 TEST(ProgramEndGLTest, ExitsWithZeroWhenItsWindowIsClosed) {
-    namespace rp = real_program;
-    if (!std::filesystem::exists(rp::program_path()) || std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
-        GTEST_SKIP() << "needs the built program and python3";
+    ProgramRun run;
+    if (std::string missing = run.missing({"python3"}); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
-    TempFolder home;
-    const pid_t pid = rp::start_program(std::filesystem::current_path(), home.path());
-    ASSERT_GT(pid, 0);
-
     // Closed once the logo level shows, behind the loading screen. Generous limits: the sanitizer build runs
     // beside other drawing tests on a software renderer.
-    const std::filesystem::path log = rp::console_log(home.path());
-    rp::wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(90));
-    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(pid) + " 60";
-    EXPECT_EQ(std::system(close.c_str()), 0) << "the program's window never showed";
-    EXPECT_EQ(rp::wait_for_exit(pid, std::chrono::seconds(60)), 0) << "the program did not end cleanly";
-    const std::string said = read_file(log);
-    EXPECT_NE(said.find("Level \"VellicorLogo\" was loaded"), std::string::npos) << said;
+    const bool ready = run.start(link_repository_data, "Level \"VellicorLogo\" was loaded");
+    const std::string close = "python3 tests/Graphics/close_window.py " + std::to_string(run.pid()) + " 60";
+    EXPECT_EQ(ready ? std::system(close.c_str()) : -1, 0) << "the program's window never showed";
+    EXPECT_EQ(run.wait_for_end(std::chrono::seconds(60)), 0) << "the program did not end cleanly";
+    const std::string said = run.said();
+    ASSERT_TRUE(ready) << said;
     EXPECT_NE(said.find("Shutting down Engine"), std::string::npos) << said;
 }
 

@@ -26,27 +26,19 @@ void prepare_working_directory(const fs::path& work) {
 double rms(const fs::path& raw, double from, double to) { return sox_stat(raw, from, to, "", "RMS     amplitude"); }
 
 TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
-    std::string output;
-    if (std::string missing = missing_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
-        GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
+    ProgramRun run;
+    if (std::string missing = run.missing({"sox"}); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_working_directory(work.path());
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const fs::path raw = work.path() / "sound.raw";
-    const fs::path log = console_log(home.path());
-    pid_t pid = 0;
+    const fs::path raw = run.work() / "sound.raw";
+    bool playing = false;
     {
-        DiskOutput disk(raw);
-        pid = start_program(work.path(), home.path());
+        const DiskOutput disk(raw);
+        playing = run.start(prepare_working_directory, "MusicProbe playing");
     }
-    ASSERT_GT(pid, 0);
-
-    const bool playing = wait_for_line(log, "MusicProbe playing", std::chrono::seconds(90));
-    const std::string window = playing ? find_window(pid) : std::string();
+    const std::string& window = run.window();
+    const fs::path log = run.log();
+    std::string output;
     // A second of music, then the pause menu, and a second and a half of it.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double beforePause = DiskOutput::seconds_written(raw);
@@ -57,9 +49,9 @@ TEST(AudioProgramGLTest, MusicPlaysAndStopsWhileThePauseMenuIsOpen) {
     // Emptying the pause space logs nothing, and a second Escape would pause again: one key, sent once.
     const bool resumed = paused && run_command("xdotool windowfocus --sync " + window + " key Escape", output);
     const bool done = resumed && send_until(window, "key q", log, "MusicProbe done");
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const int status = run.wait_for_end(std::chrono::seconds(30));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(playing) << said;
     EXPECT_TRUE(paused) << said;
     EXPECT_TRUE(resumed) << said;

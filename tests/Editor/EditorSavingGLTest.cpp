@@ -34,24 +34,20 @@ bool shows_menu_bar(const Screenshot& shot) {
 }
 
 TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    copy_repository_data(work.path());
     // A level without menu buttons: a click into an editor window would press one under it.
-    skip_main_menu(work.path(), "Meadow");
-    const fs::path log = console_log(home.path());
-    const fs::path saved = work.path() / "Data/Levels/EditorProbe.json";
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
-    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
+    const auto prepare = [](const fs::path& work) {
+        copy_repository_data(work);
+        skip_main_menu(work, "Meadow");
+    };
+    const bool ready = run.start(prepare, "Level \"Meadow\" was loaded", std::chrono::seconds(60));
+    const fs::path log = run.log();
+    const fs::path saved = run.work() / "Data/Levels/EditorProbe.json";
+    const std::string& window = run.window();
+    const auto send = [&run](const std::string& commands) { run.send(commands); };
     // Keys are held for a moment so that a frame sees them down; a modifier counts once a frame has seen it
     // held, so it goes down first. "type" takes every word after it, so it ends a call.
     const auto chord = [&send](const std::string& modifiers, const std::string& key) {
@@ -95,19 +91,14 @@ TEST(EditorSavingGLTest, ShortcutsAndTheSaveWindowWriteTheLevel) {
     send("keydown F5 sleep 0.3 keyup F5 sleep 1");
     const bool ran = wait_for_line(log, "Components enabled (", std::chrono::seconds(10));
     send("keydown F6 sleep 0.3 keyup F6 sleep 1");
-    // A busy machine's frame can miss the click into the console's field: what was typed is erased and the
-    // line typed again.
-    for (int attempt = 0; attempt < 4 && !wait_for_line(log, "Shutting down Engine", std::chrono::seconds(5));
-         ++attempt) {
-        send("mousemove 400 381 click 1 sleep 0.5 key ctrl+a BackSpace");
-        send("type --delay 60 quit");
-        send(enter);
-    }
-    const int status = wait_for_exit(pid, std::chrono::seconds(20));
+    // Into the console's field, emptied first.
+    send("mousemove 400 381 click 1 sleep 0.5 key ctrl+a BackSpace");
+    send("type --delay 60 quit");
+    send(enter);
+    const int status = run.wait_for_end(std::chrono::seconds(20));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
-    ASSERT_FALSE(window.empty()) << "no window of the program was found";
     EXPECT_TRUE(shown) << said;
     EXPECT_TRUE(shows_menu_bar(shot));
     EXPECT_TRUE(first) << said;

@@ -58,22 +58,16 @@ int history_entries(const Screenshot& shot) {
 }
 
 TEST(EditorToolsGLTest, DragResizeUndoAndPaintAreSaved) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/editor_tools/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const fs::path levelFile = work.path() / "Data/Levels/VellicorLogo.json";
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
-    const auto send = [&window](const std::string& commands) { send_input(window, commands); };
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/editor_tools/Data", work); };
+    const bool ready = run.start(prepare, "Level \"VellicorLogo\" was loaded", std::chrono::seconds(60));
+    const fs::path log = run.log();
+    const fs::path levelFile = run.work() / "Data/Levels/VellicorLogo.json";
+    const std::string& window = run.window();
+    const auto send = [&run](const std::string& commands) { run.send(commands); };
     // Keys and buttons are held for a moment so that a frame sees them down; the modifier goes down first.
     const auto ctrl = [&send](const std::string& key) {
         send("keydown ctrl sleep 0.4 keydown " + key + " sleep 0.3 keyup " + key + " keyup ctrl sleep 0.5");
@@ -127,11 +121,10 @@ TEST(EditorToolsGLTest, DragResizeUndoAndPaintAreSaved) {
 
     send("mousemove 400 381 click 1 sleep 0.5 type --delay 60 quit");
     send(enter);
-    const int status = wait_for_exit(pid, std::chrono::seconds(20));
+    const int status = run.wait_for_end(std::chrono::seconds(20));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
-    ASSERT_FALSE(window.empty()) << "no window of the program was found";
     EXPECT_TRUE(shown) << said;
     EXPECT_NEAR(transform_pair(find_object(moved, ""), "Translation").x, 200.0f / 12.0f, 0.2f) << said;
     EXPECT_NEAR(transform_pair(find_object(scaled, ""), "Scale").x, 20.0f, 0.2f);

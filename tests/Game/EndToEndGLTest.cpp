@@ -50,31 +50,30 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& tex
 }
 
 TEST(EndToEndGLTest, PlayerRunsAndJumpsInTheFirstLevelAndTheGameEndsCleanly) {
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_working_directory(work.path());
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
     // The logo moves on to the main menu by itself; Play sits at the centre. The probe's Init means the first
     // level is playing.
-    const bool menu = wait_for_line(log, "Level \"MainMenu\" was loaded", std::chrono::seconds(90));
-    const std::string window = menu ? find_window(pid) : std::string();
+    const bool menu = run.start(prepare_working_directory, "Level \"MainMenu\" was loaded");
+    const std::string& window = run.window();
+    const fs::path log = run.log();
     const bool playing = menu && send_until(window, "sleep 1 mousemove 960 540 sleep 0.3 click 1", log, "E2EProbe start");
-    const bool ran = playing && send_until(window, "keydown d sleep 0.6 keyup d", log, "E2EProbe ran right");
-    const bool jumped = ran && send_until(window, "keydown w sleep 0.15 keyup w", log, "E2EProbe landed");
-    const int status = wait_for_exit(pid, std::chrono::seconds(60));
+    // Each key is held until the probe saw what it does, however slowly the frames come.
+    const auto hold_until = [&run, &log](const std::string& key, const std::string& line) {
+        run.send("keydown " + key);
+        const bool seen = wait_for_line(log, line, std::chrono::seconds(30));
+        run.send("keyup " + key);
+        return seen;
+    };
+    const bool ran = playing && hold_until("d", "E2EProbe ran right");
+    const bool jumped = ran && hold_until("w", "E2EProbe took off") &&
+                        wait_for_line(log, "E2EProbe landed", std::chrono::seconds(30));
+    const int status = run.wait_for_end(std::chrono::seconds(60));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(playing) << said;
-    EXPECT_FALSE(window.empty()) << "no window of the program was found";
     EXPECT_TRUE(ran) << said;
     EXPECT_TRUE(jumped) << said;
     EXPECT_EQ(status, 0) << said;

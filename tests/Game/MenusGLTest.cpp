@@ -115,35 +115,33 @@ constexpr std::array<int, 3> ORANGE{238, 177, 120};
 constexpr std::array<int, 3> KNOB_BLUE{70, 104, 176};
 
 TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
-    std::string output;
-    if (std::string missing = missing_screen_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
-        GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
+    ProgramRun run;
+    if (std::string missing = run.missing({"xwd", "sox"}); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_working_directory(work.path());
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const fs::path raw = work.path() / "sound.raw";
-    const fs::path log = console_log(home.path());
-    const fs::path bindings = home.path() / "Documents/My Games/Quillmoor/Keybindings.json";
-    pid_t pid = 0;
+    const fs::path raw = run.work() / "sound.raw";
+    bool menu = false;
     {
         const DiskOutput disk(raw);
-        pid = start_program(work.path(), home.path());
+        menu = run.start(prepare_working_directory, loaded("MainMenu"));
     }
-    ASSERT_GT(pid, 0);
-
-    const bool menu = wait_for_line(log, loaded("MainMenu"), std::chrono::seconds(90));
-    const std::string window = menu ? find_window(pid) : std::string();
+    const fs::path log = run.log();
+    const fs::path bindings = run.save_folder() / "Keybindings.json";
+    const std::string& window = run.window();
+    std::string output;
     Driver driver(window, log);
+    // Each step's input goes once; what it does is then waited for.
+    const auto wait_until = [](const auto& done) {
+        for (int wait = 0; wait < 50 && !done(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return done();
+    };
     // 0. F11: the program starts fullscreen; the rest runs windowed.
-    bool windowed = false;
-    for (int attempt = 0; menu && !windowed && attempt < 3; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " key F11", output);
-        windowed = wait_for_fullscreen(window, false);
+    if (menu) {
+        run.send("key F11");
     }
+    const bool windowed = menu && wait_for_fullscreen(window, false);
     // 1. Play, then Escape pauses the game.
     const bool playing = windowed && driver.click_until(0, 0, loaded("Meadow"));
     const bool paused = playing && driver.until("key Escape", loaded("PauseLevel"));
@@ -157,20 +155,19 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     // 3. Options, key bindings: jump rebound to K and saved.
     const bool options = paused && driver.click_until(0, -11, loaded("OptionsMenu"));
     const bool keys = options && driver.click_until(0, -26, loaded("KeybindingSettings"));
-    bool saved = false;
-    for (int attempt = 0; keys && !saved && attempt < 5; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 18) + " sleep 0.2 click 1 sleep 0.3 key k sleep 0.3 " +
-                        driver.at(0, -16) + " sleep 0.2 click 1 sleep 0.5",
-                    output);
-        saved = read_file(bindings).find("\"Binding\": 75") != std::string::npos;
+    if (keys) {
+        run.send(driver.at(0, 18) + " sleep 0.2 click 1 sleep 0.3 key k sleep 0.3 " + driver.at(0, -16) +
+                 " sleep 0.2 click 1");
     }
+    const bool saved =
+        keys && wait_until([&bindings] { return read_file(bindings).find("\"Binding\": 75") != std::string::npos; });
     // 4. Escape steps back to the pause menu; Options again.
     const bool back = keys && driver.until("key Escape", loaded("PauseLevel"));
     const bool optionsAgain = back && driver.click_until(0, -11, loaded("OptionsMenu"));
     // 5. The check box (at (20, 22), 72 pixels square) makes the window fullscreen and shows its mark; a second
     //    click makes it windowed again and the mark goes.
     const auto click_checkbox = [&](bool fullscreen) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 22) + " sleep 0.2 click 1", output);
+        run.send(driver.at(20, 22) + " sleep 0.2 click 1");
         return wait_for_fullscreen(window, fullscreen);
     };
     const auto mark = [](const Screenshot& shot) { return count_near(shot, 1200, 276, 72, ORANGE); };
@@ -196,15 +193,11 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
     std::string geometry;
     if (dragged) {
         // The list opens on one press and takes the option on the next; the window answers a moment later.
-        for (int attempt = 0; attempt < 5 && geometry.find("1280x720") == std::string::npos; ++attempt) {
-            run_command("xdotool windowfocus --sync " + window + " " + driver.at(20, 13) + " sleep 0.2 click 1 sleep 0.5 " +
-                            driver.at(20, 0) + " sleep 0.2 click 1",
-                        output);
-            for (int wait = 0; wait < 20 && geometry.find("1280x720") == std::string::npos; ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                run_command("xdotool getwindowgeometry " + window, geometry);
-            }
-        }
+        run.send(driver.at(20, 13) + " sleep 0.2 click 1 sleep 0.5 " + driver.at(20, 0) + " sleep 0.2 click 1");
+        wait_until([&] {
+            run_command("xdotool getwindowgeometry " + window, geometry);
+            return geometry.find("1280x720") != std::string::npos;
+        });
         driver.set_width(1280);
     }
     // 8. Escape to the pause menu, Resume: the game counts on (its first second after Resume, then two more)
@@ -218,24 +211,20 @@ TEST(MenusGLTest, PauseOptionsKeyBindingsAndBackIntoTheGame) {
         }
         return game_seconds() >= seconds;
     };
-    double resumedAt = 0.0;
-    double playedUntil = 0.0;
-    bool gameOn = false;
     const size_t pausedAt = pausedAgain ? game_seconds() : 0;
-    for (int attempt = 0; pausedAgain && !gameOn && attempt < 3; ++attempt) {
-        run_command("xdotool windowfocus --sync " + window + " " + driver.at(0, 0) + " sleep 0.2 click 1", output);
-        resumedAt = DiskOutput::seconds_written(raw);
-        gameOn = wait_for_seconds(pausedAt + 1, 40);
+    if (pausedAgain) {
+        run.send(driver.at(0, 0) + " sleep 0.2 click 1");
     }
-    gameOn = gameOn && wait_for_seconds(pausedAt + 3, 200);
-    playedUntil = DiskOutput::seconds_written(raw);
+    const double resumedAt = DiskOutput::seconds_written(raw);
+    const bool gameOn = pausedAgain && wait_for_seconds(pausedAt + 1, 100) && wait_for_seconds(pausedAt + 3, 200);
+    const double playedUntil = DiskOutput::seconds_written(raw);
     const bool resumed = gameOn && driver.until("key Escape", loaded("PauseLevel"));
     const bool mainMenu = resumed && driver.click_until(0, -22, loaded("MainMenu"));
     if (mainMenu) {
         driver.click_until(0, -22, "Shutting down Engine");
     }
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
-    const std::string said = read_file(log);
+    const int status = run.wait_for_end(std::chrono::seconds(30));
+    const std::string said = run.said();
 
     ASSERT_TRUE(menu) << said;
     EXPECT_TRUE(windowed) << "F11 left the window fullscreen";

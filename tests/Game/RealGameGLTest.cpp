@@ -26,32 +26,24 @@ std::string click_at(float x, float y) {
 }
 
 TEST(RealGameGLTest, PlayRunJumpPauseResumeAndQuitFromTheMenuWithMusicAndTheJumpHeard) {
-    std::string output;
-    if (std::string missing = missing_requirements(); !missing.empty() || !run_command("command -v sox", output)) {
-        GTEST_SKIP() << (missing.empty() ? "needs sox" : missing);
+    ProgramRun run;
+    if (std::string missing = run.missing({"sox"}); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    link_repository_data(work.path());
-    const fs::path raw = work.path() / "sound.raw";
-    const fs::path log = console_log(home.path());
-    pid_t pid = 0;
+    const fs::path raw = run.work() / "sound.raw";
+    bool menu = false;
     {
-        DiskOutput disk(raw);
-        pid = start_program(work.path(), home.path());
+        const DiskOutput disk(raw);
+        menu = run.start(link_repository_data, loaded("MainMenu"));
     }
-    ASSERT_GT(pid, 0);
-
-    const bool menu = wait_for_line(log, loaded("MainMenu"), std::chrono::seconds(90));
-    const std::string window = menu ? find_window(pid) : std::string();
+    const std::string& window = run.window();
+    const fs::path log = run.log();
     const bool playing = menu && send_until_another(window, click_at(0, 0), log, loaded("Meadow"));
     // The level's music alone for a while, then a run to the right and one jump.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const double musicEnd = DiskOutput::seconds_written(raw);
     if (playing) {
-        run_command("xdotool windowfocus --sync " + window + " keydown d sleep 0.5 keydown w sleep 0.15 keyup w sleep 0.4 keyup d", output);
+        run.send("keydown d sleep 0.5 keydown w sleep 0.15 keyup w sleep 0.4 keyup d");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const double jumpEnd = DiskOutput::seconds_written(raw);
@@ -60,11 +52,12 @@ TEST(RealGameGLTest, PlayRunJumpPauseResumeAndQuitFromTheMenuWithMusicAndTheJump
     const bool resumed = paused && send_until_another(window, click_at(0, 0) + " sleep 0.5 key Escape", log, loaded("PauseLevel"));
     const bool backInMenu = resumed && send_until_another(window, click_at(0, -22), log, loaded("MainMenu"));
     if (backInMenu) {
-        run_command("xdotool windowfocus --sync " + window + " " + click_at(0, -22), output);
+        run.send(click_at(0, -22));
     }
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const int status = run.wait_for_end(std::chrono::seconds(30));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
+    ASSERT_TRUE(menu) << said;
     ASSERT_TRUE(playing) << said;
     EXPECT_TRUE(paused) << said;
     EXPECT_TRUE(resumed) << said;

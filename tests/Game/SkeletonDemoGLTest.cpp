@@ -12,30 +12,25 @@ namespace {
 using namespace real_program;
 
 TEST(SkeletonDemoGLTest, TheInteractKeyWavesTheSproutAndItsEndsReachTheLog) {
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_game_with_probe(work.path(), "Meadow", "tests/fixtures/skeleton/Scripts/SkeletonProbe.lua",
-                            R"({"Name": "SkeletonProbe", "Behavior": {"BehaviorScripts": {"SkeletonProbe": {}}}})");
-    skip_main_menu(work.path(), "Meadow");
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "SkeletonProbe ready", std::chrono::seconds(90));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const auto prepare = [](const fs::path& work) {
+        prepare_game_with_probe(work, "Meadow", "tests/fixtures/skeleton/Scripts/SkeletonProbe.lua",
+                                R"({"Name": "SkeletonProbe", "Behavior": {"BehaviorScripts": {"SkeletonProbe": {}}}})");
+        skip_main_menu(work, "Meadow");
+    };
+    const bool ready = run.start(prepare, "SkeletonProbe ready");
+    const std::string& window = run.window();
+    const fs::path log = run.log();
     // The wave replaces "idle" (which ends once mixed out), then "idle" comes back and "wave" ends.
     const bool waved = ready && send_until(window, "key e", log, "Sprout finished idle");
     const bool back = waved && wait_for_line(log, "Sprout finished wave", std::chrono::seconds(10));
     const bool done = back && send_until(window, "key q", log, "SkeletonProbe done");
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const int status = run.wait_for_end(std::chrono::seconds(30));
 
-    const std::string said = read_file(log);
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(waved) << said;
     EXPECT_TRUE(back) << said;

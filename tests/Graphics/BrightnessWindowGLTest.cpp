@@ -36,25 +36,20 @@ std::string text(glm::ivec3 rgb) {
 }
 
 TEST(BrightnessWindowGLTest, ScriptHalvesTheBrightnessOnAKeyAndTheScreenFollows) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/brightness_window/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Dimmer ready", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/brightness_window/Data", work); };
+    const bool ready = run.start(prepare, "Dimmer ready", std::chrono::seconds(60));
+    const std::string& window = run.window();
     // The level is empty: the background colour through the whole chain.
     const glm::ivec3 before = wait_for_pixel(window, {960, 540}, {238, 177, 120}, std::chrono::seconds(20));
-    const bool dimmed = send_until(window, "key b", log, "Dimmer dimmed to 0.5");
+    const bool dimmed = send_until(window, "key b", run.log(), "Dimmer dimmed to 0.5");
     const glm::ivec3 after = wait_for_pixel(window, {960, 540}, {119, 88, 60}, std::chrono::seconds(20));
-    send_until(window, "key q", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(60));
-    const std::string said = read_file(log);
+    send_until(window, "key q", run.log(), "Shutting down Engine");
+    const int status = run.wait_for_end(std::chrono::seconds(60));
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(dimmed) << said;
     EXPECT_EQ(status, 0) << said;

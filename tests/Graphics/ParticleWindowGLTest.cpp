@@ -24,27 +24,22 @@ int green_pixels(const Screenshot& shot) {
 }
 
 TEST(ParticleWindowGLTest, BurstFromAScriptShowsSparksOnTheScreen) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/particle_window/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Sparker ready", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/particle_window/Data", work); };
+    const bool ready = run.start(prepare, "Sparker ready", std::chrono::seconds(60));
+    const std::string& window = run.window();
     const int before = green_pixels(grab_screen_above(window));
-    const bool sent = send_until(window, "key e", log, "Sparker sent a burst");
+    const bool sent = send_until(window, "key e", run.log(), "Sparker sent a burst");
     int after = 0;
     for (int attempt = 0; attempt < 30 && after < 100; ++attempt) {
         after = green_pixels(grab_screen_above(window));
     }
-    send_until(window, "key q", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(60));
-    const std::string said = read_file(log);
+    send_until(window, "key q", run.log(), "Shutting down Engine");
+    const int status = run.wait_for_end(std::chrono::seconds(60));
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(sent) << said;
     EXPECT_EQ(before, 0);

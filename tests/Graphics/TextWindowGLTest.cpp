@@ -45,26 +45,19 @@ Counts wait_for_screen(const std::string& window, Wanted wanted) {
 }
 
 TEST(TextWindowGLTest, ScriptRewritesTheCaptionAndTheScreenShowsItsNewColour) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no X screen of the test's own could be started";
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/text_window/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Caption ready", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/text_window/Data", work); };
+    const bool ready = run.start(prepare, "Caption ready", std::chrono::seconds(60));
+    const std::string& window = run.window();
     const Counts before = wait_for_screen(window, [](const Counts& c) { return c.red > 1000; });
-    const bool recoloured = send_until(window, "key c", log, "Caption recoloured to World");
+    const bool recoloured = send_until(window, "key c", run.log(), "Caption recoloured to World");
     const Counts after = wait_for_screen(window, [](const Counts& c) { return c.blue > 1000 && c.red == 0; });
-    send_until(window, "key q", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
-    const std::string said = read_file(log);
+    send_until(window, "key q", run.log(), "Shutting down Engine");
+    const int status = run.wait_for_end(std::chrono::seconds(30));
+    const std::string said = run.said();
 
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(recoloured) << said;

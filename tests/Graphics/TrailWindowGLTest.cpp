@@ -24,32 +24,27 @@ int row_coverage(const Screenshot& shot) {
 }
 
 TEST(TrailWindowGLTest, TrailShowsThenFadesOutOnAKey) {
-    if (const std::string missing = missing_screen_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing({"xwd"}); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/trail_window/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
-    const bool ready = wait_for_line(log, "Trail ready", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/trail_window/Data", work); };
+    const bool ready = run.start(prepare, "Trail ready", std::chrono::seconds(60));
+    const std::string& window = run.window();
     int before = 0;
     for (int attempt = 0; attempt < 30 && before < 200; ++attempt) {
         before = row_coverage(grab_screen_above(window));
     }
-    const bool fading = send_until(window, "key t", log, "Trail fading");
+    const bool fading = send_until(window, "key t", run.log(), "Trail fading");
     // Half a second of game time, and frames to spare on a loaded software renderer.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     int after = 10000;
     for (int attempt = 0; attempt < 30 && after > 100; ++attempt) {
         after = row_coverage(grab_screen_above(window));
     }
-    send_until(window, "key q", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(60));
-    const std::string said = read_file(log);
+    send_until(window, "key q", run.log(), "Shutting down Engine");
+    const int status = run.wait_for_end(std::chrono::seconds(60));
+    const std::string said = run.said();
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(fading) << said;
     EXPECT_GE(before, 200) << "no trail behind the ghost";

@@ -76,11 +76,6 @@ Presses heard_between(const std::string& log, size_t from, size_t to) {
     return heard;
 }
 
-Strings sorted(Strings codes) {
-    std::sort(codes.begin(), codes.end());
-    return codes;
-}
-
 size_t end_of(const std::string& text, const std::string& line) {
     const size_t at = text.find(line);
     return at == std::string::npos ? text.size() : at + line.size();

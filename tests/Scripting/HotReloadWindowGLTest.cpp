@@ -14,20 +14,15 @@ namespace {
 using namespace real_program;
 
 TEST(HotReloadWindowGLTest, ScriptChangedOutsideTheWindowIsReloadedWhenThePointerComesBack) {
-    if (const std::string missing = missing_requirements(); !missing.empty()) {
+    ProgramRun run;
+    if (const std::string missing = run.missing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    TempFolder work;
-    TempFolder home;
-    prepare_fixture_directory("tests/fixtures/hot_reload/Data", work.path());
-    const fs::path log = console_log(home.path());
-    const fs::path script = work.path() / "Data/Scripts/Pulse.lua";
-    const pid_t pid = start_program(work.path(), home.path());
-    ASSERT_GT(pid, 0);
-
+    const auto prepare = [](const fs::path& work) { prepare_fixture_directory("tests/fixtures/hot_reload/Data", work); };
+    const bool ready = run.start(prepare, "Pulse runs v1 on Reloader", std::chrono::seconds(60));
+    const fs::path script = run.work() / "Data/Scripts/Pulse.lua";
+    const std::string& window = run.window();
     std::string output;
-    const bool ready = wait_for_line(log, "Pulse runs v1 on Reloader", std::chrono::seconds(60));
-    const std::string window = ready ? find_window(pid) : std::string();
     // Windowed and smaller than the screen (a fullscreen window never sees the pointer come in), then the
     // pointer leaves, the script changes, and the pointer comes back.
     run_command("xdotool windowfocus --sync " + window + " key F11", output);
@@ -40,16 +35,12 @@ TEST(HotReloadWindowGLTest, ScriptChangedOutsideTheWindowIsReloadedWhenThePointe
     text.replace(text.find("\"v1\""), 4, "\"v2\"");
     write_file(script, text);
     fs::last_write_time(script, fs::last_write_time(script) + std::chrono::seconds(2));
-    // Other programs' windows may share the screen: the pointer is brought in again until it is seen.
-    bool reloaded = false;
-    for (int attempt = 0; attempt < 4 && !reloaded; ++attempt) {
-        run_command(in, output);
-        reloaded = wait_for_line(log, "Pulse runs v2 on Reloader", std::chrono::seconds(5));
-        run_command(out, output);
-    }
-    send_until(window, "key q", log, "Shutting down Engine");
-    const int status = wait_for_exit(pid, std::chrono::seconds(30));
-    const std::string said = read_file(log);
+    // The screen is the test's own: nothing else takes the pointer, so it comes in once.
+    run_command(in, output);
+    const bool reloaded = wait_for_line(run.log(), "Pulse runs v2 on Reloader", std::chrono::seconds(20));
+    send_until(window, "key q", run.log(), "Shutting down Engine");
+    const int status = run.wait_for_end(std::chrono::seconds(30));
+    const std::string said = run.said();
 
     ASSERT_TRUE(ready) << said;
     EXPECT_TRUE(reloaded) << said;
