@@ -1,10 +1,10 @@
 #version 450 core
-// A glyph's coverage (red channel) as the alpha of the text colour.
+// A glyph's coverage (red channel) as the alpha of its text's colour.
 
 in vec2 texCoord;
+flat in vec3 textColor;
 
 layout(binding = 0) uniform sampler2D glyph;
-uniform vec3 textColor;
 
 out vec4 fragColor;
 

@@ -1,10 +1,12 @@
-// A frame's text: 200 SpriteTexts of 24 characters drawn through the engine beside every glyph of them as one
-// instance of one draw from the font's atlas, both checked to draw the same pixels first, in the same run.
+// A frame's text: 200 SpriteTexts of 24 characters drawn through the engine, batched as a frame draws them,
+// beside every glyph of them as one instance of one draw from the font's atlas, both checked to draw the same
+// pixels first, in the same run.
 // Needs a display: run it with scripts/xvfb.sh build/bench_TextBench from the repository folder.
 #include "App/Engine.h"
 #include "Core/Object.h"
 #include "Core/Transform.h"
 #include "Graphics/Font.h"
+#include "Graphics/GlyphBatch.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/SpriteText.h"
 #include "Graphics/Window.h"
@@ -59,6 +61,16 @@ Scene& scene() {
     return built;
 }
 
+// The texts as Engine::draw draws them: batched.
+void draw_texts() {
+    Graphics& graphics = Graphics::get_instance();
+    graphics.begin_batching();
+    for (SpriteText* text : scene().texts) {
+        text->draw();
+    }
+    graphics.end_batching();
+}
+
 bool start_engine() {
     static const bool started = [] {
         if (!Engine::get_instance().init()) {
@@ -67,9 +79,7 @@ bool start_engine() {
         Camera::set_current(1);
         // The font loads on the first draw, and the driver warms up: neither is part of a measured frame.
         for (int frame = 0; frame < 3; ++frame) {
-            for (SpriteText* text : scene().texts) {
-                text->draw();
-            }
+            draw_texts();
         }
         glFinish();
         return true;
@@ -90,45 +100,20 @@ void BM_SpriteTextDraws(benchmark::State& state) {
     }
     for (auto _ : state) {
         clear_target();
-        for (SpriteText* text : scene().texts) {
-            text->draw();
-        }
+        draw_texts();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * TEXTS * LENGTH);
 }
 
-// One glyph of the frame: its text's matrix and colour, its quad in font pixels and its place in the atlas.
-struct GlyphRecord {
-    glm::mat4 model;
-    glm::vec4 quad;       // x0, y0, x1, y1
-    glm::vec4 texCoords;  // u0, v0 (top left), u1, v1
-    glm::vec4 color;
-};
-
-std::vector<GlyphRecord> record_glyphs() {
-    std::vector<GlyphRecord> glyphs;
+// Every glyph of the frame as the engine lays it out: its text's matrix and colour, its quad in font pixels
+// and its place in the atlas.
+std::vector<GlyphInstance> record_glyphs() {
+    std::vector<GlyphInstance> glyphs;
     for (SpriteText* text : scene().texts) {
         Transform placed;
         SpriteText::place_text(*text->get_owner()->get_component<Transform>(), placed);
-        const Font& font = *text->get_font();
-        const glm::vec2 atlas(font.get_atlas().get_size());
-        float pen = 0.0f;
-        for (const char c : text->get_text()) {
-            const Character& g = font.get_character(c);
-            const glm::ivec2* origin = font.get_atlas().find(c);
-            if (g.m_size.x > 0 && g.m_size.y > 0 && origin) {
-                const float x0 = pen + static_cast<float>(g.m_bearing.x);
-                const float y0 = -static_cast<float>(g.m_size.y - g.m_bearing.y);
-                const glm::vec2 t0 = glm::vec2(*origin) / atlas;
-                const glm::vec2 t1 = glm::vec2(*origin + g.m_size) / atlas;
-                glyphs.push_back({placed.get_matrix(),
-                                  {x0, y0, x0 + static_cast<float>(g.m_size.x), y0 + static_cast<float>(g.m_size.y)},
-                                  {t0, t1},
-                                  glm::vec4(text->get_color(), 1.0f)});
-            }
-            pen += static_cast<float>(g.m_advance / 64);
-        }
+        GlyphBatch::append_line(*text->get_font(), text->get_text(), placed.get_matrix(), text->get_color(), glyphs);
     }
     return glyphs;
 }
@@ -137,7 +122,7 @@ std::vector<GlyphRecord> record_glyphs() {
 // sampling the font's atlas; the corners in the order the engine's triangles have them.
 class InstancedGlyphs {
 public:
-    explicit InstancedGlyphs(const std::vector<GlyphRecord>& glyphs) : m_count(static_cast<GLsizei>(glyphs.size())) {
+    explicit InstancedGlyphs(const std::vector<GlyphInstance>& glyphs) : m_count(static_cast<GLsizei>(glyphs.size())) {
         const char* vertex = R"(#version 450 core
 layout(location = 0) in mat4 inModel;
 layout(location = 4) in vec4 inQuad;
@@ -165,9 +150,9 @@ void main() {
 })";
         m_program = link_baseline_program(vertex, fragment);
         glCreateBuffers(1, &m_buffer);
-        glNamedBufferStorage(m_buffer, static_cast<GLsizeiptr>(glyphs.size() * sizeof(GlyphRecord)), glyphs.data(), 0);
+        glNamedBufferStorage(m_buffer, static_cast<GLsizeiptr>(glyphs.size() * sizeof(GlyphInstance)), glyphs.data(), 0);
         glCreateVertexArrays(1, &m_vertexArray);
-        glVertexArrayVertexBuffer(m_vertexArray, 0, m_buffer, 0, sizeof(GlyphRecord));
+        glVertexArrayVertexBuffer(m_vertexArray, 0, m_buffer, 0, sizeof(GlyphInstance));
         glVertexArrayBindingDivisor(m_vertexArray, 0, 1);
         for (GLuint a = 0; a < 7; ++a) {
             glEnableVertexArrayAttrib(m_vertexArray, a);
@@ -210,9 +195,7 @@ void BM_InstancedGlyphs(benchmark::State& state) {
     const Window& window = Window::get_instance();
     const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
     clear_target();
-    for (SpriteText* text : scene().texts) {
-        text->draw();
-    }
+    draw_texts();
     const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
     clear_target();
     glyphs.draw(atlas, camera);

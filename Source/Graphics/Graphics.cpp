@@ -53,12 +53,6 @@ void Graphics::init() {
         GL_LINE_LOOP, std::vector<glm::vec2>{{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}},
         std::vector<std::uint16_t>{});
     m_circleOutline = std::make_unique<Mesh>(GL_LINE_LOOP, Mesh::circle_points(), std::vector<std::uint16_t>{});
-    glCreateBuffers(1, &m_textBuffer);
-    glCreateVertexArrays(1, &m_textVertexArray);
-    glEnableVertexArrayAttrib(m_textVertexArray, 0);
-    glVertexArrayAttribFormat(m_textVertexArray, 0, 4, GL_FLOAT, GL_FALSE, 0);
-    glVertexArrayAttribBinding(m_textVertexArray, 0, 0);
-    glVertexArrayVertexBuffer(m_textVertexArray, 0, m_textBuffer, 0, sizeof(glm::vec4));
     m_initialized = true;
     create_framebuffers();
     m_cameraListener = Camera::get_changed_event().add(this, &Graphics::_on_camera_changed);
@@ -72,10 +66,11 @@ void Graphics::shutdown() {
     }
     m_debugDrawCalls.clear();
     m_batch.clear();
+    m_glyphs.clear();
     m_batching = m_batchHasTexture = false;
     Framebuffer::set_change_hook(nullptr);
     m_objectShader = Shader();
-    m_textShader = Shader();
+    m_glyphBatch.release();
     m_blurShader = Shader();
     m_finalShader = Shader();
     m_lightShader = Shader();
@@ -87,9 +82,6 @@ void Graphics::shutdown() {
     m_postFramebuffer.release();
     m_rectOutline.reset();
     m_circleOutline.reset();
-    glDeleteVertexArrays(1, &m_textVertexArray);
-    glDeleteBuffers(1, &m_textBuffer);
-    m_textVertexArray = m_textBuffer = 0;
     m_initialized = false;
 }
 
@@ -98,7 +90,6 @@ void Graphics::load_shaders() {
     m_lightShader = build({{GL_VERTEX_SHADER, "Shaders/light.vert"},
                            {GL_GEOMETRY_SHADER, "Shaders/light.geom"},
                            {GL_FRAGMENT_SHADER, "Shaders/light.frag"}});
-    m_textShader = build({{GL_VERTEX_SHADER, "Shaders/Text.vert"}, {GL_FRAGMENT_SHADER, "Shaders/Text.frag"}});
     m_blurShader =
         build({{GL_VERTEX_SHADER, "Shaders/post-process.vert"}, {GL_FRAGMENT_SHADER, "Shaders/blur.frag"}});
     if (m_blurShader.is_linked()) {
@@ -109,6 +100,7 @@ void Graphics::load_shaders() {
     m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     m_currentObjectShader = &m_objectShader;
     m_quadBatch.init();
+    m_glyphBatch.init();
     for (PostEffect& effect : m_postEffects) {
         effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
                                  {GL_FRAGMENT_SHADER, "Shaders/" + effect.m_fragmentFile}});
@@ -339,6 +331,7 @@ void Graphics::draw_sprite(const Transform& transform, const Texture* texture, c
 }
 
 void Graphics::_batch(const QuadInstance& quad, const Texture* texture, bool anyTexture) {
+    _flush_glyphs();
     if (!anyTexture && m_batchHasTexture && texture != m_batchTexture) {
         flush_batch();
     }
@@ -350,6 +343,11 @@ void Graphics::_batch(const QuadInstance& quad, const Texture* texture, bool any
 }
 
 void Graphics::flush_batch() {
+    _flush_quads();
+    _flush_glyphs();
+}
+
+void Graphics::_flush_quads() {
     if (m_batch.empty()) {
         return;
     }
@@ -399,52 +397,32 @@ void Graphics::draw_fullscreen_texture(const Texture* texture) {
 
 void Graphics::draw_text(const Font& font, const std::string& text, const Transform* transform,
                          const glm::vec3& color) {
-    flush_batch();
     Camera* camera = Camera::get_current();
     // A font that failed to load has no vertex array to draw with.
     if (!camera || !font.get_vertex_array()) {
+        flush_batch();
         return;
     }
-    _set_viewport(*camera);
-    // 1. Every glyph's two triangles, placed in font pixels, sampling its place in the font's atlas.
-    const GlyphAtlas& atlas = font.get_atlas();
-    const glm::vec2 atlasSize(atlas.get_size());
-    m_textVertices.clear();
-    float pen = 0.0f;   // font pixels from the origin
-    for (const char c : text) {
-        const Character& glyph = font.get_character(c);
-        const glm::ivec2* origin = atlas.find(c);
-        if (glyph.m_size.x > 0 && glyph.m_size.y > 0 && origin) {
-            const float x0 = pen + static_cast<float>(glyph.m_bearing.x);
-            const float y0 = -static_cast<float>(glyph.m_size.y - glyph.m_bearing.y);
-            const float x1 = x0 + static_cast<float>(glyph.m_size.x);
-            const float y1 = y0 + static_cast<float>(glyph.m_size.y);
-            const glm::vec2 t0 = glm::vec2(*origin) / atlasSize;
-            const glm::vec2 t1 = glm::vec2(*origin + glyph.m_size) / atlasSize;
-            const glm::vec4 quad[6] = {{x0, y1, t0.x, t0.y}, {x0, y0, t0.x, t1.y}, {x1, y0, t1.x, t1.y},
-                                       {x0, y1, t0.x, t0.y}, {x1, y0, t1.x, t1.y}, {x1, y1, t1.x, t0.y}};
-            m_textVertices.insert(m_textVertices.end(), std::begin(quad), std::end(quad));
-        }
-        // Whole pixels, as the advance is kept in 1/64 pixel.
-        pen += static_cast<float>(glyph.m_advance / 64);
+    _flush_quads();
+    const GLuint atlas = font.get_atlas().get_texture();
+    if (atlas != m_glyphAtlas || camera != m_glyphCamera) {
+        _flush_glyphs();
+        m_glyphAtlas = atlas;
+        m_glyphCamera = camera;
     }
-    if (m_textVertices.empty()) {
+    GlyphBatch::append_line(font, text, transform ? transform->get_matrix() : IDENTITY, color, m_glyphs);
+    if (!_can_batch()) {
+        _flush_glyphs();
+    }
+}
+
+void Graphics::_flush_glyphs() {
+    if (m_glyphs.empty()) {
         return;
     }
-    // 2. One draw for the whole text.
-    glNamedBufferData(m_textBuffer, static_cast<GLsizeiptr>(m_textVertices.size() * sizeof(glm::vec4)),
-                      m_textVertices.data(), GL_STREAM_DRAW);
-    m_textShader.use();
-    m_textShader.set_uniform("model", transform ? transform->get_matrix() : IDENTITY);
-    m_textShader.set_uniform("view", camera->get_view_matrix());
-    m_textShader.set_uniform("projection", camera->get_projection_matrix());
-    m_textShader.set_uniform("textColor", color);
-    glBindTextureUnit(0, atlas.get_texture());
-    glBindVertexArray(m_textVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_textVertices.size()));
-    glBindVertexArray(0);
-    glBindTextureUnit(0, 0);
-    glUseProgram(0);
+    _apply_viewport(*m_glyphCamera);
+    m_glyphBatch.draw(m_glyphAtlas, *m_glyphCamera, m_glyphs);
+    m_glyphs.clear();
 }
 
 void Graphics::debug_rect(glm::vec3 centre, glm::vec2 size, glm::vec3 color) {
@@ -508,6 +486,10 @@ void Graphics::run_debug_draws() {
 
 void Graphics::_set_viewport(const Camera& camera) {
     flush_batch();
+    _apply_viewport(camera);
+}
+
+void Graphics::_apply_viewport(const Camera& camera) {
     const Window& window = Window::get_instance();
     const glm::vec4& v = camera.get_viewport();
     const auto w = static_cast<float>(window.get_width());
@@ -531,7 +513,7 @@ void Graphics::_on_camera_changed(Camera* camera) {
     _set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();
-    const Shader* const programs[] = {&m_objectShader, &m_textShader, &m_quadBatch.get_shader()};
+    const Shader* const programs[] = {&m_objectShader, &m_quadBatch.get_shader()};
     for (const Shader* shader : programs) {
         if (shader->is_linked()) {
             shader->use();

@@ -6,6 +6,7 @@
 
 #include "Graphics/Camera.h"
 #include "Graphics/Framebuffer.h"
+#include "Graphics/GlyphBatch.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/PostEffect.h"
 #include "Graphics/QuadBatch.h"
@@ -80,12 +81,14 @@ public:
     void draw_sprite(const Transform& transform, const Texture* texture, const glm::vec4& color, int row,
                      glm::ivec2 flip);
     // Between begin_batching and end_batching (the spaces of Engine::draw), sprites and particles that share a
-    // texture wait and go together, in their order, in one call: before anything else draws, before the target,
-    // the viewport or the camera changes, and at end_batching. Outside, every draw happens at once.
+    // texture, and texts that share a font, wait and go together, in their order, in one call: before anything
+    // else draws, before the target, the viewport or the camera changes, and at end_batching. Outside, every
+    // draw happens at once.
     void begin_batching() { m_batching = true; }
     void end_batching();
     void flush_batch();
-    size_t get_batch_size() const { return m_batch.size(); }
+    // Quads or glyphs waiting (only one kind waits at a time).
+    size_t get_batch_size() const { return m_batch.size() + m_glyphs.size(); }
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);
@@ -98,8 +101,8 @@ public:
     // With the final program, which stays current.
     void draw_fullscreen_texture(const Texture* texture);
     // One line of text in the font's pixel units, placed by the transform (null: the identity), from its
-    // origin along its x axis, in one call through the font's atlas; nothing without a current camera or with
-    // a font that failed to load.
+    // origin along its x axis, through the font's atlas in the current camera's viewport; it batches as
+    // sprites do. Nothing without a current camera or with a font that failed to load.
     void draw_text(const Font& font, const std::string& text, const Transform* transform, const glm::vec3& color);
 
     // Builds "Shaders/" + vertex ("post-process.vert" when null) and "Shaders/" + fragment; a valid program
@@ -136,7 +139,7 @@ public:
     Framebuffer& get_post_framebuffer() { return m_postFramebuffer; }
     const Shader& get_final_shader() const { return m_finalShader; }
     const Shader& get_object_shader() const { return m_objectShader; }
-    const Shader& get_text_shader() const { return m_textShader; }
+    const Shader& get_text_shader() const { return m_glyphBatch.get_shader(); }
     const Shader& get_blur_shader() const { return m_blurShader; }
     // The tile maps' program, built on the first use and kept until shutdown.
     const Shader& get_tilemap_shader();
@@ -165,6 +168,10 @@ private:
     bool _can_batch() const { return m_batching && !m_suppressMeshDraw && m_currentObjectShader == &m_objectShader; }
     // A quad of row 0 samples nothing and joins any batch (`anyTexture`).
     void _batch(const QuadInstance& quad, const Texture* texture, bool anyTexture);
+    void _flush_quads();
+    void _flush_glyphs();
+    // Sets the camera's viewport, sending nothing that waits.
+    void _apply_viewport(const Camera& camera);
     void _on_camera_changed(Camera* camera);
     // Draws the full-screen quad with the source's picture on unit 0, with whatever program is current.
     void _run_pass(const Framebuffer& source);
@@ -176,7 +183,6 @@ private:
     Shader m_objectShader;
     Shader m_lightShader;
     Shader* m_currentObjectShader = &m_objectShader;
-    Shader m_textShader;
     Shader m_blurShader;
     Shader m_finalShader;
     std::vector<PostEffect> m_postEffects;   // in registration order
@@ -193,9 +199,10 @@ private:
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;
     std::unique_ptr<Mesh> m_circleOutline;
-    GLuint m_textVertexArray = 0;             // a whole text's glyph quads (x, y, u, v), one draw
-    GLuint m_textBuffer = 0;                  // streamed: refilled by every text
-    std::vector<glm::vec4> m_textVertices;    // kept between texts so that its room stays
+    GlyphBatch m_glyphBatch;
+    std::vector<GlyphInstance> m_glyphs;      // waiting glyphs, in drawing order
+    GLuint m_glyphAtlas = 0;                  // theirs
+    Camera* m_glyphCamera = nullptr;          // the camera they were queued under
     DebugDrawList m_debugDrawCalls;
     int m_cameraListener = -1;
     bool m_initialized = false;

@@ -3,6 +3,7 @@
 #include "GLTestContext.h"
 
 #include "Core/Transform.h"
+#include "Graphics/Font.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Framebuffer.h"
 #include "Graphics/TextureMgr.h"
@@ -105,7 +106,8 @@ TEST_F(GraphicsGLTest, DebugOutputCatchesCoreProfileErrors) {
     gl_test::errors().clear();
 }
 
-// Each step draws one sprite (or does something else) and says how many quads wait afterwards.
+// Each step draws one sprite or text (or does something else) and says how many quads or glyphs wait
+// afterwards.
 TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws) {
     TextureMgr& textures = TextureMgr::get_instance();
     Texture* crate = textures.get_texture("Assets/Textures/Crate.png", TextureMgr::standard_params());
@@ -113,6 +115,10 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
     const Transform transform;
     const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
     Framebuffer other(64, 64, {});
+    Font font;
+    font.load("DejaVuSans");
+    Font sameFile;   // an atlas of its own
+    sameFile.load("DejaVuSans");
     const struct {
         const char* name;
         std::function<void()> step;
@@ -129,6 +135,13 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
         {"a change of target sends it", [&] { other.bind(); }, 0},
         {"a crate after it", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
         {"a camera change sends it", [&] { Camera::set_current(1); }, 0},
+        {"a crate", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
+        {"a text of three glyphs sends it", [&] { m_graphics.draw_text(font, "a b", nullptr, {1, 0, 0}); }, 2},
+        {"another text of the font joins", [&] { m_graphics.draw_text(font, "cd", &transform, {0, 1, 0}); }, 4},
+        {"another atlas sends them", [&] { m_graphics.draw_text(sameFile, "e", nullptr, {1, 0, 0}); }, 1},
+        {"a sprite sends the text", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
+        {"a text sends the sprite", [&] { m_graphics.draw_text(font, "f", nullptr, {1, 0, 0}); }, 1},
+        {"a camera change sends the text", [&] { Camera::set_current(0); }, 0},
     };
     m_graphics.begin_batching();
     for (const auto& s : steps) {
@@ -140,6 +153,7 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
     EXPECT_EQ(m_graphics.get_batch_size(), 0u) << "the end of batching sends what waits";
     // Outside batching every sprite is drawn at once.
     m_graphics.draw_sprite(transform, crate, red, 3, {1, 1});
+    m_graphics.draw_text(font, "ab", nullptr, {1, 0, 0});
     EXPECT_EQ(m_graphics.get_batch_size(), 0u);
     m_target.bind();
 }
