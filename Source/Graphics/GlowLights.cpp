@@ -29,7 +29,7 @@ GlowLights::~GlowLights() { release(); }
 
 bool GlowLights::init() {
     release();
-    m_shader = Shader({{GL_VERTEX_SHADER, "Shaders/glow-light.vert"}, {GL_FRAGMENT_SHADER, "Shaders/glow-light.frag"}});
+    _build_program();
     glCreateBuffers(1, &m_buffer);
     glNamedBufferStorage(m_buffer, BUFFER_SIZE, nullptr, GL_DYNAMIC_STORAGE_BIT);
     glCreateVertexArrays(1, &m_vertexArray);
@@ -47,6 +47,16 @@ bool GlowLights::init() {
         glVertexArrayVertexBuffer(m_vertexArray, attribute, m_buffer, block.offset, block.stride);
     }
     return m_shader.is_valid();
+}
+
+void GlowLights::_build_program() {
+    m_shader = Shader({{GL_VERTEX_SHADER, "Shaders/glow-light.vert"}, {GL_FRAGMENT_SHADER, "Shaders/glow-light.frag"}});
+}
+
+void GlowLights::reload_program() {
+    if (m_vertexArray != 0) {
+        _build_program();
+    }
 }
 
 void GlowLights::release() {

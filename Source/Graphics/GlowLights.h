@@ -24,6 +24,8 @@ public:
     // Builds the light program and the instance buffer; false when the program failed to build.
     bool init();
     void release();
+    // Builds the light program again from its files (the editor's recompile); nothing before init.
+    void reload_program();
 
     // Gathers the lights of both spaces and adds them into the light target at the window's size, leaving
     // the framebuffer binding, viewport, blending and scissor as they were.
@@ -31,11 +33,13 @@ public:
     // The light target on texture unit 1 and the lit tiles on unit 2, for the glow program.
     void bind_for_glow() const;
 
+    const Shader& get_shader() const { return m_shader; }
     const GlowSources& get_sources() const { return m_sources; }
     const LightTiles& get_tiles() const { return m_tiles; }
     const Framebuffer& get_target() const { return m_target; }
 
 private:
+    void _build_program();
     void _fit_target(glm::ivec2 size);
     void _upload_mask();
     void _upload() const;

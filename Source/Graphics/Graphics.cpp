@@ -5,6 +5,8 @@
 #include "Graphics/PostEffectChain.h"
 #include "Graphics/Font.h"
 #include "Graphics/GlyphAtlas.h"
+#include "Graphics/GlowLights.h"
+#include "Graphics/Lighting.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Window.h"
 #include "Physics/PhysicsDebugDraw.h"
@@ -105,6 +107,10 @@ void Graphics::load_shaders() {
         effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
                                  {GL_FRAGMENT_SHADER, "Shaders/" + effect.m_fragmentFile}});
     }
+    // The programs of the passes' own drawing, and the tile maps' at their next draw.
+    get_glow_lights().reload_program();
+    Lighting::get_instance().reload_programs();
+    m_tilemapShader = Shader();
 }
 
 int Graphics::add_post_effect(const std::string& fragment, const char* vertex,

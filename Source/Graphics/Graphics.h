@@ -63,6 +63,8 @@ public:
     void init();
     void shutdown();
     bool is_initialized() const { return m_initialized; }
+    // Builds every program from its files again, the post effects' and their passes' own included (the
+    // editor's recompile).
     void load_shaders();
     // Main and post-process targets at the window's size; nothing before init.
     void create_framebuffers();

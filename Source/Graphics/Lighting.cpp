@@ -38,12 +38,23 @@ int Lighting::init() {
     if (m_resizeListener < 0) {
         m_resizeListener = window.get_resize_event().add(this, &Lighting::resize);
     }
+    _build_programs();
+    return Graphics::get_instance().add_post_effect("texture-blend.frag", nullptr,
+                                                    [this](Shader& blend) { render_pass(blend); });
+}
+
+void Lighting::_build_programs() {
     m_shadowMapShader =
         Shader({{GL_VERTEX_SHADER, "Shaders/shadowMap.vert"}, {GL_FRAGMENT_SHADER, "Shaders/shadowMap.frag"}});
     m_finalLightShader =
         Shader({{GL_VERTEX_SHADER, "Shaders/finalLight.vert"}, {GL_FRAGMENT_SHADER, "Shaders/finalLight.frag"}});
-    return Graphics::get_instance().add_post_effect("texture-blend.frag", nullptr,
-                                                    [this](Shader& blend) { render_pass(blend); });
+}
+
+void Lighting::reload_programs() {
+    // The listener stands for init having run.
+    if (m_resizeListener >= 0) {
+        _build_programs();
+    }
 }
 
 void Lighting::shutdown() {

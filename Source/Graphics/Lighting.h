@@ -21,6 +21,8 @@ public:
     int init();
     // Releases targets and programs and stops listening; init may run again.
     void shutdown();
+    // Builds both programs again from their files (the editor's recompile); nothing before init.
+    void reload_programs();
     // The shadow maps stay SHADOW_SIZE square; the light picture follows the window.
     void resize(glm::ivec2 size);
     // The blend pass's uniform function (the blend program is current); restores every state it changes.
@@ -31,12 +33,15 @@ public:
     Framebuffer& get_shadow_map() { return m_shadowMap; }
     Framebuffer& get_object_shadow_map() { return m_objectShadowMap; }
     Framebuffer& get_light_buffer() { return m_lightBuffer; }
+    const Shader& get_shadow_map_shader() const { return m_shadowMapShader; }
+    const Shader& get_final_light_shader() const { return m_finalLightShader; }
     // The light's view (L1 for the fold, L2 for the light program), around camera 0 at `centre`.
     static void light_transforms(const glm::vec3& centre, const glm::vec2& direction, glm::mat4& fold,
                                  glm::mat4& light);
 
 private:
     Lighting() = default;
+    void _build_programs();
     void _fold_objects();
     void _draw_rect(const Framebuffer& depth);
 

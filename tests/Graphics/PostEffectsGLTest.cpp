@@ -14,6 +14,7 @@
 #include "Graphics/Sprite.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -318,6 +319,36 @@ TEST_F(PostEffectsGLTest, EveryShadowFoldCoversTheWholeMap) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1920);   // camera 0's again
     EXPECT_EQ(viewport[3], 1080);
+}
+
+// The editor's recompile: every program the frame draws with is built anew, the passes' own ones too, and the
+// glow still lights its circle with the new light program.
+TEST_F(PostEffectsGLTest, RecompiledShadersAreNewProgramsThatStillDraw) {
+    Graphics& graphics = Graphics::get_instance();
+    const Lighting& lighting = Lighting::get_instance();
+    const std::pair<const char*, std::function<const Shader&()>> programs[] = {
+        {"object", [&] { return std::cref(graphics.get_object_shader()); }},
+        {"text", [&] { return std::cref(graphics.get_text_shader()); }},
+        {"glow light", [] { return std::cref(get_glow_lights().get_shader()); }},
+        {"shadow map", [&] { return std::cref(lighting.get_shadow_map_shader()); }},
+        {"final light", [&] { return std::cref(lighting.get_final_light_shader()); }},
+        {"tile map", [&] { return std::cref(graphics.get_tilemap_shader()); }},
+        {"glow pass", [&] { return std::cref(effect(get_post_process_settings().m_glowEffect).m_shader); }},
+    };
+    std::vector<GLuint> before;
+    for (const auto& [name, program] : programs) {
+        before.push_back(program().get_program());
+    }
+    graphics.load_shaders();
+    for (size_t i = 0; i < std::size(programs); ++i) {
+        const Shader& rebuilt = programs[i].second();
+        EXPECT_TRUE(rebuilt.is_linked()) << programs[i].first;
+        EXPECT_NE(rebuilt.get_program(), before[i]) << programs[i].first;
+    }
+    add_glow({0.0f, 0.0f, 0.0f}, 10.0f, {0.0f, 0.0f, 1.0f, 0.5f});
+    frame();
+    expect_near(read_pixel(960, 540), {238, 177, 248}, 2, "centre: blue x alpha added");
+    expect_near(read_pixel(960 + 61, 540), BACKGROUND, 0, "beyond the radius");
 }
 
 } // namespace
