@@ -188,6 +188,7 @@ void CollisionWorld::_refresh_reach(const Object& moved) {
         const Collider& collider = static_cast<const Collider&>(*component);
         if (collider.m_world == this && collider.m_treeIndex >= 0) {
             _refresh_item(collider);
+            m_tree.mark_moved(collider.m_treeIndex);
         }
     }
     if (const Transform* transform = moved.get_component<Transform>()) {

@@ -18,33 +18,122 @@ void QuadTree::clear() {
     m_items[0].clear();
     m_kept[0].clear();
     m_used = 1;
+    std::fill(m_flags.begin(), m_flags.end(), static_cast<unsigned char>(0));
+    m_anyMoved = false;
+    m_indexed = false;
 }
 
 void QuadTree::insert(int item, const Aabb& box) {
     if (item < 0) {
         return;
     }
-    if (static_cast<size_t>(item) >= m_boxes.size()) {
-        m_boxes.resize(static_cast<size_t>(item) + 1);
+    const size_t index = static_cast<size_t>(item);
+    m_itemCount = std::max(m_itemCount, index + 1);
+    if (m_flags.size() < m_itemCount) {
+        m_flags.resize(m_itemCount, 0);
+        m_boxes.resize(m_itemCount);
     }
-    m_boxes[static_cast<size_t>(item)] = box;
-    _insert(0, item);
+    // An item inserted twice is stored under both boxes; only a descent finds what either reaches.
+    m_flags[index] |= (m_flags[index] & INSERTED) ? UNINDEXED : INSERTED;
+    m_boxes[index] = box;
+    m_indexed = false;
+    _insert(0, Entry{box, item});
+}
+
+void QuadTree::mark_moved(int item) {
+    if (item < 0 || static_cast<size_t>(item) >= m_itemCount) {
+        return;
+    }
+    m_flags[static_cast<size_t>(item)] |= MOVED;
+    m_anyMoved = true;
 }
 
 void QuadTree::query(const Aabb& box, int self, std::vector<int>& out) const {
     out.clear();
     _start_query();
-    _query(0, box, self, -1, out);
+    _query<false>(0, box, self, -1, out);
 }
 
 void QuadTree::query_after(const Aabb& box, int self, std::vector<int>& out) const {
     out.clear();
     _start_query();
-    _query(0, box, self, self, out);
+    if (_has_own_leaves(box, self)) {
+        _query_own_leaves(box, self, out);
+    } else {
+        _query<true>(0, box, self, self, out);
+    }
+}
+
+bool QuadTree::_has_own_leaves(const Aabb& box, int self) const {
+    // An item still at the box it was stored with reaches exactly the leaves holding it: a query descends as
+    // an insertion does.
+    if (self < 0 || static_cast<size_t>(self) >= m_itemCount) {
+        return false;
+    }
+    const size_t index = static_cast<size_t>(self);
+    const Aabb& stored = m_boxes[index];
+    return (m_flags[index] & (INSERTED | MOVED | UNINDEXED)) == INSERTED && stored.m_min == box.m_min &&
+           stored.m_max == box.m_max;
+}
+
+void QuadTree::_query_own_leaves(const Aabb& box, int self, std::vector<int>& out) const {
+    if (!m_indexed) {
+        _index_leaves();
+    }
+    const size_t index = static_cast<size_t>(self);
+    for (int i = m_firstLeaf[index]; i < m_firstLeaf[index + 1]; ++i) {
+        const int leaf = m_leaves[static_cast<size_t>(i)];
+        // The boxes kept on the way down to the leaf, as the descent would have met them.
+        for (int node = m_keptAbove[static_cast<size_t>(leaf)]; node >= 0;) {
+            _report<true>(m_kept[static_cast<size_t>(node)], box, self, self, out);
+            const int parent = m_parent[static_cast<size_t>(node)];
+            node = parent >= 0 ? m_keptAbove[static_cast<size_t>(parent)] : -1;
+        }
+        _report<true>(m_items[static_cast<size_t>(leaf)], box, self, self, out);
+    }
+}
+
+void QuadTree::_index_leaves() const {
+    // Children come after their parent, so one pass in node order sees every parent first.
+    m_parent.assign(m_used, -1);
+    m_keptAbove.assign(m_used, -1);
+    m_firstLeaf.assign(m_itemCount + 1, 0);
+    for (size_t node = 0; node < m_used; ++node) {
+        const int parent = m_parent[node];
+        m_keptAbove[node] = !m_kept[node].empty() ? static_cast<int>(node)
+                            : parent >= 0         ? m_keptAbove[static_cast<size_t>(parent)]
+                                                  : -1;
+        const int first = m_nodes[node].m_firstChild;
+        if (first >= 0) {
+            std::fill_n(m_parent.begin() + first, 4, static_cast<int>(node));
+            continue;
+        }
+        for (const auto* entries : {&m_kept[node], &m_items[node]}) {
+            for (const Entry& entry : *entries) {
+                ++m_firstLeaf[static_cast<size_t>(entry.m_item) + 1];
+            }
+        }
+    }
+    for (size_t item = 0; item < m_itemCount; ++item) {
+        m_firstLeaf[item + 1] += m_firstLeaf[item];
+    }
+    m_leaves.resize(static_cast<size_t>(m_firstLeaf[m_itemCount]));
+    m_nextLeaf.assign(m_firstLeaf.begin(), m_firstLeaf.end() - 1);
+    for (size_t node = 0; node < m_used; ++node) {
+        if (m_nodes[node].m_firstChild < 0) {
+            for (const auto* entries : {&m_kept[node], &m_items[node]}) {
+                for (const Entry& entry : *entries) {
+                    m_leaves[static_cast<size_t>(m_nextLeaf[static_cast<size_t>(entry.m_item)]++)] =
+                        static_cast<int>(node);
+                }
+            }
+        }
+    }
+    m_indexed = true;
 }
 
 void QuadTree::_start_query() const {
-    m_seen.resize(m_boxes.size(), 0);
+    m_seen.resize(m_itemCount, 0);
     if (++m_query == 0) {
         std::fill(m_seen.begin(), m_seen.end(), 0u);
         m_query = 1;
@@ -57,8 +146,13 @@ void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
     if (point.x < node->m_left || point.x > node->m_right || point.y < node->m_bottom || point.y > node->m_top) {
         return;
     }
+    const auto append = [&out](const std::vector<Entry>& entries) {
+        for (const Entry& entry : entries) {
+            out.push_back(entry.m_item);
+        }
+    };
     for (;;) {
-        out.insert(out.end(), m_kept[index].begin(), m_kept[index].end());
+        append(m_kept[index]);
         if (node->m_firstChild < 0) {
             break;
         }
@@ -67,7 +161,7 @@ void QuadTree::query_point(glm::vec2 point, std::vector<int>& out) const {
         index = static_cast<size_t>(node->m_firstChild + row + column);
         node = &m_nodes[index];
     }
-    out.insert(out.end(), m_items[index].begin(), m_items[index].end());
+    append(m_items[index]);
 }
 
 void QuadTree::debug_draw() const {
@@ -126,15 +220,18 @@ int QuadTree::_quadrant(int index, const Aabb& box) const {
     return overlaps ? quadrant : OUTSIDE;
 }
 
-void QuadTree::_insert(int index, int item) {
-    // By index, never by reference: a split appends nodes and may move them all.
-    const Aabb box = m_boxes[static_cast<size_t>(item)];
+void QuadTree::_insert(int index, const Entry& entry) {
+    // By index, never by reference: a split appends nodes and may move them all (and the entry with them,
+    // when it comes from a node's list, so a copy).
+    const Entry item = entry;
+    const Aabb& box = item.m_box;
     for (;;) {
         const int quadrant = _quadrant(index, box);
         if (quadrant == OUTSIDE) {
             return;
         }
         if (_keeps(index, box)) {
+            _mark_kept_above_leaves(index, item.m_item);
             m_kept[static_cast<size_t>(index)].push_back(item);
             return;
         }
@@ -150,13 +247,21 @@ void QuadTree::_insert(int index, int item) {
             index = node.m_firstChild + quadrant;
             continue;
         }
-        std::vector<int>& items = m_items[static_cast<size_t>(index)];
+        std::vector<Entry>& items = m_items[static_cast<size_t>(index)];
         if (node.m_depth > 0 && items.size() == static_cast<size_t>(m_capacity)) {
             _subdivide(index);
             continue;
         }
         items.push_back(item);
         return;
+    }
+}
+
+void QuadTree::_mark_kept_above_leaves(int index, int item) {
+    // Kept in a leaf, a box reaches just that leaf, like an item; kept higher up, it reaches leaves below that
+    // do not hold it.
+    if (m_nodes[static_cast<size_t>(index)].m_firstChild >= 0) {
+        m_flags[static_cast<size_t>(item)] |= UNINDEXED;
     }
 }
 
@@ -173,6 +278,9 @@ void QuadTree::_subdivide(int index) {
     const glm::vec2 c = node.m_centre;
     const int depth = node.m_depth - 1;
     node.m_firstChild = static_cast<int>(first);
+    for (const Entry& entry : m_kept[static_cast<size_t>(index)]) {
+        _mark_kept_above_leaves(index, entry.m_item);
+    }
     const glm::vec2 centres[4] = {{c.x - half.x, c.y + half.y}, {c.x + half.x, c.y + half.y},
                                   {c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y}};
     for (size_t child = 0; child < 4; ++child) {
@@ -180,14 +288,14 @@ void QuadTree::_subdivide(int index) {
     }
 
     // The items move down through a shared stack: splits below may push (and move) it meanwhile.
-    std::vector<int>& items = m_items[static_cast<size_t>(index)];
+    std::vector<Entry>& items = m_items[static_cast<size_t>(index)];
     const size_t base = m_moving.size();
     m_moving.insert(m_moving.end(), items.begin(), items.end());
     items.clear();
     const size_t end = m_moving.size();
     for (size_t i = base; i < end; ++i) {
-        const int item = m_moving[i];
-        const Aabb& box = m_boxes[static_cast<size_t>(item)];
+        const Entry item = m_moving[i];
+        const Aabb& box = item.m_box;
         const int quadrant = _quadrant(index, box);
         if (quadrant >= 0 && quadrant < 4) {
             _insert(static_cast<int>(first) + quadrant, item);
@@ -202,13 +310,14 @@ void QuadTree::_subdivide(int index) {
     m_moving.resize(base);
 }
 
+template <bool Touching>
 void QuadTree::_query(int index, const Aabb& box, int self, int floor, std::vector<int>& out) const {
     const Node& node = m_nodes[static_cast<size_t>(index)];
     if (node.m_firstChild < 0) {
         // A leaf only needs to be reached: which of its quarters the box lies in does not matter.
         if (_reaches(node, box)) {
-            _report(m_kept[static_cast<size_t>(index)], self, floor, out);
-            _report(m_items[static_cast<size_t>(index)], self, floor, out);
+            _report<Touching>(m_kept[static_cast<size_t>(index)], box, self, floor, out);
+            _report<Touching>(m_items[static_cast<size_t>(index)], box, self, floor, out);
         }
         return;
     }
@@ -216,25 +325,38 @@ void QuadTree::_query(int index, const Aabb& box, int self, int floor, std::vect
     if (quadrant == OUTSIDE) {
         return;
     }
-    _report(m_kept[static_cast<size_t>(index)], self, floor, out);
+    _report<Touching>(m_kept[static_cast<size_t>(index)], box, self, floor, out);
     if (quadrant == STRADDLES) {
         for (int child = 0; child < 4; ++child) {
-            _query(node.m_firstChild + child, box, self, floor, out);
+            _query<Touching>(node.m_firstChild + child, box, self, floor, out);
         }
     } else {
-        _query(node.m_firstChild + quadrant, box, self, floor, out);
+        _query<Touching>(node.m_firstChild + quadrant, box, self, floor, out);
     }
 }
 
-void QuadTree::_report(const std::vector<int>& items, int self, int floor, std::vector<int>& out) const {
-    for (const int item : items) {
-        if (item <= floor || item == self) {
-            continue;
+template <bool Touching>
+void QuadTree::_report(const std::vector<Entry>& entries, const Aabb& box, int self, int floor,
+                       std::vector<int>& out) const {
+    // Without branches: on a crowded leaf whether an item lies above the floor, touches the box or was seen
+    // already is a coin toss each time. Every entry is written; only the wanted ones are counted.
+    size_t count = out.size();
+    out.resize(count + entries.size());
+    int* const written = out.data();
+    for (const Entry& entry : entries) {
+        const int item = entry.m_item;
+        bool wanted = (item > floor) & (item != self);
+        if constexpr (Touching) {
+            const Aabb& other = entry.m_box;
+            wanted &= ((other.m_max.x >= box.m_min.x) & (box.m_max.x >= other.m_min.x) &
+                       (other.m_max.y >= box.m_min.y) & (box.m_max.y >= other.m_min.y)) |
+                      (m_anyMoved && (m_flags[static_cast<size_t>(item)] & MOVED));
         }
         unsigned& seen = m_seen[static_cast<size_t>(item)];
-        if (seen != m_query) {
-            seen = m_query;
-            out.push_back(item);
-        }
+        const bool fresh = wanted & (seen != m_query);
+        seen = fresh ? m_query : seen;
+        written[count] = item;
+        count += fresh;
     }
+    out.resize(count);
 }

@@ -134,18 +134,27 @@ TEST(CollisionWorld, APartnerThatLeavesDuringThePassCollectsNothing) {
 }
 
 TEST(CollisionWorld, LaterTestsOfAPassSeeWhatAResponseMoved) {
-    PhysicsScene scene;
-    scene.box("Floor", {0, 0, 0}, {10, 2}, 1);
-    auto body = scene.box("Body", {0, 1.4f, 0}, {1, 1}, 0);   // sunk 0.1 into the floor
-    PhysicsScene::body(*body).set_using_gravity(false);
-    // A child 2 above the body, and a thin bar that only the child's top reaches once the body is pushed up.
-    auto child = PhysicsScene::make<BoxCollider>("Child", {0, 2, 0}, {1, 1}, 2);
-    scene.m_space.get_object_mgr()->add_object(true, child);
-    child->set_parent(body.get(), false);
-    scene.box("Bar", {0, 4.0f, 0}, {1, 0.1f}, 3);
-    scene.step();
-    EXPECT_NEAR(PhysicsScene::position(*body).y, 1.5f, 1e-5f);
-    EXPECT_TRUE(PhysicsScene::collider(*child).is_colliding_with("Bar"));
+    // The moved child has its turn after the bar, or the bar after the child.
+    for (const bool barFirst : {false, true}) {
+        SCOPED_TRACE(barFirst ? "bar listed first" : "child listed first");
+        PhysicsScene scene;
+        scene.box("Floor", {0, 0, 0}, {10, 2}, 1);
+        if (barFirst) {
+            scene.box("Bar", {0, 4.0f, 0}, {1, 0.1f}, 3);
+        }
+        auto body = scene.box("Body", {0, 1.4f, 0}, {1, 1}, 0);   // sunk 0.1 into the floor
+        PhysicsScene::body(*body).set_using_gravity(false);
+        // A child 2 above the body, and a thin bar that only the child's top reaches once the body is pushed up.
+        auto child = PhysicsScene::make<BoxCollider>("Child", {0, 2, 0}, {1, 1}, 2);
+        scene.m_space.get_object_mgr()->add_object(true, child);
+        child->set_parent(body.get(), false);
+        if (!barFirst) {
+            scene.box("Bar", {0, 4.0f, 0}, {1, 0.1f}, 3);
+        }
+        scene.step();
+        EXPECT_NEAR(PhysicsScene::position(*body).y, 1.5f, 1e-5f);
+        EXPECT_TRUE(PhysicsScene::collider(*child).is_colliding_with("Bar"));
+    }
 }
 
 TEST(CollisionWorld, AnObjectArrivingWithEnabledCollidersCanBeListed) {

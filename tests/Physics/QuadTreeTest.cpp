@@ -133,8 +133,10 @@ TEST(QuadTree, QueriesFindEveryOverlappingBox) {
                         << "box " << i << " misses " << j << " in fill " << fill;
                 }
             }
-            // The pass's query: the same items, only those above the querying one.
-            std::erase_if(sorted, [i](int item) { return item <= static_cast<int>(i); });
+            // The pass's query: the same items, only those above the querying one that touch it.
+            std::erase_if(sorted, [&, i](int item) {
+                return item <= static_cast<int>(i) || !boxes[i].touches(boxes[static_cast<size_t>(item)]);
+            });
             tree.query_after(boxes[i], static_cast<int>(i), found);
             std::sort(found.begin(), found.end());
             ASSERT_EQ(found, sorted) << "after " << i << " in fill " << fill;
@@ -191,4 +193,32 @@ TEST(QuadTree, BoxesTooBigForAChildStayUpAndAreStillFound) {
             EXPECT_EQ(std::count(found.begin(), found.end(), static_cast<int>(i)), 1) << i;
         }
     }
+}
+
+TEST(QuadTree, ThePassQueryReportsMovedItemsOfTheLeavesItReachesUntilCleared) {
+    // Items 1 and 2 share item 0's leaf without touching it; 3 lies in another quadrant. A response during a
+    // pass may move any of them onto item 0, while the tree still holds their old boxes.
+    QuadTree tree = make_world_tree();
+    const Aabb boxes[] = {square({10, 10}, 1), square({14, 10}, 1), square({10, 14}, 1), square({-10, 10}, 1)};
+    for (int i = 0; i < 4; ++i) {
+        tree.insert(i, boxes[i]);
+    }
+    std::vector<int> found;
+    tree.query_after(boxes[0], 0, found);
+    EXPECT_TRUE(found.empty());
+
+    tree.mark_moved(2);
+    tree.mark_moved(3);
+    tree.mark_moved(0);   // below the query's own item: still never reported
+    tree.query_after(boxes[0], 0, found);
+    EXPECT_EQ(found, std::vector<int>{2});
+    tree.query_after(boxes[1], 1, found);
+    EXPECT_EQ(found, std::vector<int>{2});
+
+    tree.clear();
+    for (int i = 0; i < 4; ++i) {
+        tree.insert(i, boxes[i]);
+    }
+    tree.query_after(boxes[0], 0, found);
+    EXPECT_TRUE(found.empty());
 }
