@@ -61,6 +61,7 @@ public:
     int get_next_button_id() const { return m_focus.get_next_id(); }
     void set_previous_button_id(int id) { m_focus.set_previous_id(id); }
     int get_previous_button_id() const { return m_focus.get_previous_id(); }
+    MenuFocus& get_focus() { return m_focus; }
     void set_textures(const std::string& normal, const std::string& hovered, const std::string& clicked);
     ButtonState get_state() const { return m_state; }
     const Sprite* get_hover_sprite() const { return m_focus.get_marker(); }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::set<std::string> WITHOUT_PANEL = {"BufferDraw", "DropDownBox", "Trampoline"};
+const std::set<std::string> WITHOUT_PANEL = {"BufferDraw", "Trampoline"};
 
 // The component tests register types of their own, named "Test...", in the same program.
 bool is_test_type(const std::string& name) { return name.rfind("Test", 0) == 0; }

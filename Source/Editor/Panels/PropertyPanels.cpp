@@ -11,6 +11,7 @@
 #include "Graphics/Tilemap.h"
 #include "Menus/Button.h"
 #include "Menus/Checkbox.h"
+#include "Menus/DropDownBox.h"
 #include "Menus/KeybindsComp.h"
 #include "Menus/Slider.h"
 #include "Physics/BoxCollider.h"
@@ -44,6 +45,7 @@ const std::unordered_map<int, Panel>& panels() {
         panel<Button>(),
         panel<Checkbox>(),
         panel<CircleCollider>(),
+        panel<DropDownBox>(),
         panel<Glow>(),
         panel<KeybindsComp>(),
         panel<MotionBlur>(),

@@ -1,5 +1,5 @@
-// The editor panels of the menu widgets: Button, Checkbox, Slider and KeybindsComp (DropDownBox has none).
-// Text fields, IDs, the drag flag and the knob scale are undoable; texture names are edited in place.
+// The editor panels of the menu widgets: Button, Checkbox, Slider, DropDownBox and KeybindsComp. Text fields,
+// the navigation IDs, the drag flag and the knob scale are undoable; texture names are edited in place.
 #include "Editor/Panels/InputTextProperty.h"
 #include "Editor/Panels/LiveEdit.h"
 #include "Editor/Panels/TexturePicker.h"
@@ -8,10 +8,14 @@
 #include "Graphics/TextureMgr.h"
 #include "Menus/Button.h"
 #include "Menus/Checkbox.h"
+#include "Menus/DropDownBox.h"
 #include "Menus/KeybindsComp.h"
+#include "Menus/MenuFocus.h"
 #include "Menus/Slider.h"
 
 #include <imgui.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -26,6 +30,32 @@ void input_int_property(const char* label, const char* commandName, C* target, c
     edit.update(target, setter, getter, value, changed, ImGui::IsItemDeactivatedAfterEdit(), commandName);
 }
 
+// One of the IDs by which Up and Down move the menus' selection ("Button ID" and the two around it).
+struct FocusId {
+    const char* label;
+    const char* commandName;
+    int (MenuFocus::*get)() const;
+    void (MenuFocus::*set)(int);
+};
+
+const FocusId FOCUS_IDS[] = {
+    {"Previous Button ID", "Change Previous Button ID", &MenuFocus::get_previous_id, &MenuFocus::set_previous_id},
+    {"Button ID", "Change Button ID", &MenuFocus::get_id, &MenuFocus::set_id},
+    {"Next Button ID", "Change Next Button ID", &MenuFocus::get_next_id, &MenuFocus::set_next_id},
+};
+
+// The three ID fields of any widget with a MenuFocus, each its own undoable edit.
+template <class C>
+void focus_id_fields(C& widget) {
+    static LiveEdit<C, int> s_edits[std::size(FOCUS_IDS)];
+    for (std::size_t i = 0; i < std::size(FOCUS_IDS); ++i) {
+        const FocusId& id = FOCUS_IDS[i];
+        const auto getter = [get = id.get](C* target) { return (target->get_focus().*get)(); };
+        const auto setter = [set = id.set](C* target, int value) { (target->get_focus().*set)(value); };
+        input_int_property(id.label, id.commandName, &widget, getter, setter, s_edits[i]);
+    }
+}
+
 } // namespace
 
 void display_properties_menu(Button& button) {
@@ -34,19 +64,13 @@ void display_properties_menu(Button& button) {
     texture_picker("Normal Texture", button.m_normalTexture);
     texture_picker("Hover Texture", button.m_hoveredTexture);
     texture_picker("Clicked Texture", button.m_clickedTexture);
-    static LiveEdit<Button, int> s_previous;
-    static LiveEdit<Button, int> s_id;
-    static LiveEdit<Button, int> s_next;
-    input_int_property("Previous Button ID", "Change Previous Button ID", &button, &Button::get_previous_button_id,
-                       &Button::set_previous_button_id, s_previous);
-    input_int_property("Button ID", "Change Button ID", &button, &Button::get_button_id, &Button::set_button_id, s_id);
-    input_int_property("Next Button ID", "Change Next Button ID", &button, &Button::get_next_button_id,
-                       &Button::set_next_button_id, s_next);
+    focus_id_fields(button);
 }
 
 void display_properties_menu(Checkbox& checkbox) {
     texture_picker("Checked Texture", checkbox.m_checkedTexture);
     texture_picker("Unchecked Texture", checkbox.m_uncheckedTexture);
+    focus_id_fields(checkbox);
 }
 
 void display_properties_menu(Slider& slider) {
@@ -77,7 +101,10 @@ void display_properties_menu(Slider& slider) {
     refresh(slider.m_leftTexture, slider.m_leftTextureName);
     refresh(slider.m_rightTexture, slider.m_rightTextureName);
     refresh(slider.m_knobTexture, slider.m_knobTextureName);
+    focus_id_fields(slider);
 }
+
+void display_properties_menu(DropDownBox& dropDown) { focus_id_fields(dropDown); }
 
 void display_properties_menu(KeybindsComp& keybinds) {
     input_text_property("Display Name", "Set keybinding button display name.", &keybinds,
