@@ -50,10 +50,10 @@ Slider::Slider() : m_knob(glm::vec3(0.0f), glm::vec2(0.1f)) {}
 Slider::Slider(const Slider& other)
     : DependentComponent<Slider, Transform, Behavior>(other), m_dragEnabled(other.m_dragEnabled),
       m_knob(other.m_knob), m_value(other.m_value), m_dragging(other.m_dragging),
-      m_knobScale(other.m_knobScale), m_functionName(other.m_functionName), m_initName(other.m_initName),
-      m_updateName(other.m_updateName), m_leftTextureName(other.m_leftTextureName),
-      m_rightTextureName(other.m_rightTextureName), m_knobTextureName(other.m_knobTextureName),
-      m_focus(other.m_focus) {
+      m_knobScale(other.m_knobScale), m_functionName(other.m_functionName),
+      m_leftTextureName(other.m_leftTextureName), m_rightTextureName(other.m_rightTextureName),
+      m_knobTextureName(other.m_knobTextureName), m_focus(other.m_focus), m_initName(other.m_initName),
+      m_updateName(other.m_updateName) {
     _refresh_texture_pointers();
 }
 
