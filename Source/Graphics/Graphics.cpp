@@ -73,6 +73,7 @@ void Graphics::shutdown() {
     Framebuffer::set_change_hook(nullptr);
     m_objectShader = Shader();
     m_glyphBatch.release();
+    m_triangleBatch.release();
     m_blurShader = Shader();
     m_finalShader = Shader();
     m_lightShader = Shader();
@@ -102,6 +103,7 @@ void Graphics::load_shaders() {
     m_finalShader = build({{GL_VERTEX_SHADER, "Shaders/final.vert"}, {GL_FRAGMENT_SHADER, "Shaders/final.frag"}});
     m_currentObjectShader = &m_objectShader;
     m_quadBatch.init();
+    m_triangleBatch.init();
     m_glyphBatch.init();
     for (PostEffect& effect : m_postEffects) {
         effect.m_shader = build({{GL_VERTEX_SHADER, "Shaders/" + effect.m_vertexFile},
@@ -275,19 +277,15 @@ void Graphics::draw_mesh(const glm::mat4& model, const Mesh* mesh, const Texture
 
 void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                      const glm::vec4& color, int row, int flipX, int flipY) {
-    flush_batch();
-    const Shader& shader = *m_currentObjectShader;
-    shader.use();
-    shader.set_uniform("model", model);
-    shader.set_uniform("flip", glm::ivec2(flipX, flipY));
-    if (!m_suppressMeshDraw && mesh) {
+    const Shader* shader = _begin_object_draw(model, glm::ivec2(flipX, flipY));
+    if (shader && mesh) {
         if (useColor) {
-            shader.set_attribute("inColor", color);
+            shader->set_attribute("inColor", color);
         }
         const glm::ivec3 factors = get_blend_row(row);
-        shader.set_uniform("colorOneFactor", factors.x);
-        shader.set_uniform("textureOneFactor", factors.y);
-        shader.set_uniform("blendMode", factors.z);
+        shader->set_uniform("colorOneFactor", factors.x);
+        shader->set_uniform("textureOneFactor", factors.y);
+        shader->set_uniform("blendMode", factors.z);
         if (texture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture->get_id());
@@ -300,6 +298,36 @@ void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* te
         }
     }
     glUseProgram(0);
+}
+
+void Graphics::draw_triangles(const Transform& transform, const Texture* texture, int row,
+                              const ColoredVertex* vertices, int count) {
+    if (m_suppressMeshDraw) {
+        // The lighting pass takes the matrix only.
+        _begin_object_draw(transform.get_matrix(), glm::ivec2(1));
+        glUseProgram(0);
+        return;
+    }
+    _flush_quads();
+    _flush_glyphs();
+    if (texture != m_triangleTexture || row != m_triangleRow) {
+        _flush_triangles();
+        m_triangleTexture = texture;
+        m_triangleRow = row;
+    }
+    m_triangleBatch.add(transform.get_matrix(), vertices, count);
+    if (!_can_batch()) {
+        _flush_triangles();
+    }
+}
+
+const Shader* Graphics::_begin_object_draw(const glm::mat4& model, glm::ivec2 flip) {
+    flush_batch();
+    const Shader& shader = *m_currentObjectShader;
+    shader.use();
+    shader.set_uniform("model", model);
+    shader.set_uniform("flip", flip);
+    return m_suppressMeshDraw ? nullptr : &shader;
 }
 
 void Graphics::draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads) {
@@ -338,6 +366,7 @@ void Graphics::draw_sprite(const Transform& transform, const Texture* texture, c
 
 void Graphics::_batch(const QuadInstance& quad, const Texture* texture, bool anyTexture) {
     _flush_glyphs();
+    _flush_triangles();
     if (!anyTexture && m_batchHasTexture && texture != m_batchTexture) {
         flush_batch();
     }
@@ -351,6 +380,7 @@ void Graphics::_batch(const QuadInstance& quad, const Texture* texture, bool any
 void Graphics::flush_batch() {
     _flush_quads();
     _flush_glyphs();
+    _flush_triangles();
 }
 
 void Graphics::_flush_quads() {
@@ -410,6 +440,7 @@ void Graphics::draw_text(const Font& font, const std::string& text, const Transf
         return;
     }
     _flush_quads();
+    _flush_triangles();
     const GLuint atlas = font.get_atlas().get_texture();
     if (atlas != m_glyphAtlas || camera != m_glyphCamera) {
         _flush_glyphs();
@@ -519,7 +550,7 @@ void Graphics::_on_camera_changed(Camera* camera) {
     _set_viewport(*camera);
     const glm::mat4& view = camera->get_view_matrix();
     const glm::mat4& projection = camera->get_projection_matrix();
-    const Shader* const programs[] = {&m_objectShader, &m_quadBatch.get_shader()};
+    const Shader* const programs[] = {&m_objectShader, &m_quadBatch.get_shader(), &m_triangleBatch.get_shader()};
     for (const Shader* shader : programs) {
         if (shader->is_linked()) {
             shader->use();

@@ -11,6 +11,7 @@
 #include "Graphics/PostEffect.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/Shader.h"
+#include "Graphics/TriangleBatch.h"
 
 #include <glm/glm.hpp>
 
@@ -79,18 +80,22 @@ public:
     // Many one-unit quads of one texture in one call, each as draw_mesh would draw it with its matrix, colour
     // and row; nothing while mesh drawing is suppressed.
     void draw_quads(const Texture* texture, const std::vector<QuadInstance>& quads);
+    // `count` vertices, whole triangles each with its own colour, placed by the transform; as draw_mesh draws
+    // a mesh otherwise. They batch as sprites do, with the triangles of other meshes of the same texture and row.
+    void draw_triangles(const Transform& transform, const Texture* texture, int row, const ColoredVertex* vertices,
+                        int count);
     // A sprite's one-unit quad: row 0 colour only (no texture, no mirroring), 1 texture only, 3 texture x colour.
     void draw_sprite(const Transform& transform, const Texture* texture, const glm::vec4& color, int row,
                      glm::ivec2 flip);
     // Between begin_batching and end_batching (the spaces of Engine::draw), sprites and particles that share a
-    // texture, and texts that share a font, wait and go together, in their order, in one call: before anything
+    // texture, texts that share a font, and triangles (skeletons) that share a texture and row, wait and go together, in their order, in one call: before anything
     // else draws, before the target, the viewport or the camera changes, and at end_batching. Outside, every
     // draw happens at once.
     void begin_batching() { m_batching = true; }
     void end_batching();
     void flush_batch();
-    // Quads or glyphs waiting (only one kind waits at a time).
-    size_t get_batch_size() const { return m_batch.size() + m_glyphs.size(); }
+    // Quads, glyphs or vertices waiting (only one kind waits at a time).
+    size_t get_batch_size() const { return m_batch.size() + m_glyphs.size() + m_triangleBatch.get_vertex_count(); }
     void draw_mesh_colored(const Transform* transform, const Mesh* mesh, const glm::vec4& color);
     void draw_mesh_textured(const Transform* transform, const Mesh* mesh, const Texture* texture, int flipX,
                             int flipY);
@@ -167,11 +172,15 @@ private:
     Graphics() = default;
     void _draw(const glm::mat4& model, const Mesh* mesh, const Texture* texture, bool useColor,
                const glm::vec4& color, int row, int flipX, int flipY);
+    // Sends what waits and makes the current object program current with the matrix and mirroring; null when
+    // meshes are not drawn (the lighting pass takes the matrix only).
+    const Shader* _begin_object_draw(const glm::mat4& model, glm::ivec2 flip);
     bool _can_batch() const { return m_batching && !m_suppressMeshDraw && m_currentObjectShader == &m_objectShader; }
     // A quad of row 0 samples nothing and joins any batch (`anyTexture`).
     void _batch(const QuadInstance& quad, const Texture* texture, bool anyTexture);
     void _flush_quads();
     void _flush_glyphs();
+    void _flush_triangles() { m_triangleBatch.flush(m_triangleTexture, m_triangleRow); }
     // Sets the camera's viewport, sending nothing that waits.
     void _apply_viewport(const Camera& camera);
     void _on_camera_changed(Camera* camera);
@@ -201,6 +210,9 @@ private:
     Framebuffer m_postFramebuffer;   // the other half of the post-effect ping-pong
     std::unique_ptr<Mesh> m_rectOutline;
     std::unique_ptr<Mesh> m_circleOutline;
+    TriangleBatch m_triangleBatch;
+    const Texture* m_triangleTexture = nullptr;   // of the waiting triangles
+    int m_triangleRow = 3;                        // theirs
     GlyphBatch m_glyphBatch;
     std::vector<GlyphInstance> m_glyphs;      // waiting glyphs, in drawing order
     GLuint m_glyphAtlas = 0;                  // theirs

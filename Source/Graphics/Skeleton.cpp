@@ -27,33 +27,39 @@ const Texture* page_texture(const Rig::spAtlasRegion* region) {
     return region && region->page ? static_cast<const Texture*>(region->page->rendererObject) : nullptr;
 }
 
-bool region_geometry(const Rig::spSlot& slot, const Rig::spRegionAttachment& region, SkeletonGeometry& out) {
-    out.m_texture = page_texture(region.rendererObject);
-    if (!out.m_texture) {
-        return false;
+// Appends the attachment's triangles and returns its page; null, appending nothing, for one without a page or
+// too big a mesh.
+const Texture* append_region(const Rig::spSlot& slot, const Rig::spRegionAttachment& region,
+                             const glm::vec4& color, std::vector<ColoredVertex>& out) {
+    const Texture* page = page_texture(region.rendererObject);
+    if (!page) {
+        return nullptr;
     }
     float world[8];
     Rig::spRegionAttachment_computeWorldVertices(&region, slot.bone, world, 0, 2);
-    for (int i = 0; i < 4; ++i) {
-        out.m_positions.emplace_back(world[2 * i] * RUNTIME_TO_OBJECT, world[2 * i + 1] * RUNTIME_TO_OBJECT);
-        out.m_texCoords.emplace_back(region.uvs[2 * i], region.uvs[2 * i + 1]);
+    // Corners from the bottom left, counter-clockwise: two triangles.
+    for (const int corner : {0, 1, 2, 2, 3, 0}) {
+        out.push_back({{world[2 * corner] * RUNTIME_TO_OBJECT, world[2 * corner + 1] * RUNTIME_TO_OBJECT},
+                       {region.uvs[2 * corner], region.uvs[2 * corner + 1]},
+                       color});
     }
-    out.m_indices = {0, 1, 2, 2, 3, 0};
-    return true;
+    return page;
 }
 
-bool mesh_geometry(const Rig::spSlot& slot, const Rig::spMeshAttachment& mesh, SkeletonGeometry& out) {
-    out.m_texture = page_texture(mesh.rendererObject);
-    if (!out.m_texture || mesh.worldVerticesLength > Skeleton::MAX_MESH_FLOATS) {
-        return false;
+const Texture* append_mesh(const Rig::spSlot& slot, const Rig::spMeshAttachment& mesh, const glm::vec4& color,
+                           std::vector<ColoredVertex>& out) {
+    const Texture* page = page_texture(mesh.rendererObject);
+    if (!page || mesh.worldVerticesLength > Skeleton::MAX_MESH_FLOATS) {
+        return nullptr;
     }
     float world[Skeleton::MAX_MESH_FLOATS];
     Rig::spVertexAttachment_computeWorldVertices(&mesh, &slot, 0, mesh.worldVerticesLength, world, 0, 2);
     for (const unsigned short index : mesh.triangles) {
-        out.m_positions.emplace_back(world[2 * index] * RUNTIME_TO_OBJECT, world[2 * index + 1] * RUNTIME_TO_OBJECT);
-        out.m_texCoords.emplace_back(mesh.uvs[2 * index], mesh.uvs[2 * index + 1]);
+        out.push_back({{world[2 * index] * RUNTIME_TO_OBJECT, world[2 * index + 1] * RUNTIME_TO_OBJECT},
+                       {mesh.uvs[2 * index], mesh.uvs[2 * index + 1]},
+                       color});
     }
-    return true;
+    return page;
 }
 
 } // namespace
@@ -152,48 +158,45 @@ void Skeleton::draw() {
         return;
     }
     if (m_meshesDirty) {
-        _rebuild_draw_items();
+        build_geometry(m_geometry);
         m_meshesDirty = false;
     }
     Graphics& graphics = Graphics::get_instance();
-    for (const SkeletonDrawItem& item : m_drawItems) {
-        graphics.draw_mesh(m_transform, item.m_mesh.get(), item.m_texture, true, item.m_color, item.m_row, 1, 1);
+    for (const SkeletonRun& run : m_geometry.m_runs) {
+        graphics.draw_triangles(*m_transform, run.m_texture, DRAW_ROW, &m_geometry.m_vertices[static_cast<size_t>(run.m_first)],
+                                run.m_count);
     }
 }
 
-std::vector<SkeletonGeometry> Skeleton::build_geometry() const {
-    std::vector<SkeletonGeometry> items;
+void Skeleton::build_geometry(SkeletonGeometry& geometry) const {
+    geometry.m_vertices.clear();
+    geometry.m_runs.clear();
     if (!m_instance) {
-        return items;
+        return;
     }
     for (const Rig::spSlot* slot : m_instance->drawOrder) {
         if (!slot->attachment) {
             continue;
         }
-        SkeletonGeometry geometry;
-        geometry.m_color = slot_color(*m_instance, *slot);
-        bool drawn = false;
+        const glm::vec4 color = slot_color(*m_instance, *slot);
+        const auto first = static_cast<int>(geometry.m_vertices.size());
+        const Texture* page = nullptr;
         if (slot->attachment->type == Rig::SP_ATTACHMENT_REGION) {
-            drawn = region_geometry(*slot, static_cast<const Rig::spRegionAttachment&>(*slot->attachment), geometry);
+            page = append_region(*slot, static_cast<const Rig::spRegionAttachment&>(*slot->attachment), color,
+                                  geometry.m_vertices);
         } else if (slot->attachment->type == Rig::SP_ATTACHMENT_MESH) {
-            drawn = mesh_geometry(*slot, static_cast<const Rig::spMeshAttachment&>(*slot->attachment), geometry);
+            page = append_mesh(*slot, static_cast<const Rig::spMeshAttachment&>(*slot->attachment), color,
+                                geometry.m_vertices);
         }
-        if (drawn) {
-            items.push_back(std::move(geometry));
+        if (!page) {
+            continue;
         }
-    }
-    return items;
-}
-
-void Skeleton::_rebuild_draw_items() {
-    m_drawItems.clear();
-    for (SkeletonGeometry& geometry : build_geometry()) {
-        SkeletonDrawItem item;
-        item.m_mesh = std::make_unique<Mesh>(GL_TRIANGLES, geometry.m_positions, geometry.m_texCoords, geometry.m_indices);
-        item.m_texture = geometry.m_texture;
-        item.m_color = geometry.m_color;
-        item.m_row = DRAW_ROW;
-        m_drawItems.push_back(std::move(item));
+        const int count = static_cast<int>(geometry.m_vertices.size()) - first;
+        if (!geometry.m_runs.empty() && geometry.m_runs.back().m_texture == page) {
+            geometry.m_runs.back().m_count += count;
+        } else {
+            geometry.m_runs.push_back({page, first, count});
+        }
     }
 }
 

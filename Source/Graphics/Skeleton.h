@@ -1,6 +1,7 @@
 // Skeleton: shows a skeletal animation on its object. It takes shared SkeletonData by name, owns one posable
-// instance and one animation state over it, advances them every frame, and draws one mesh per visible region
-// or mesh attachment (world units × 0.1 of the export's, fitted so the larger side of its bounds is 1 unit).
+// instance and one animation state over it, advances them every frame, and draws its visible region and mesh
+// attachments (world units × 0.1 of the export's, fitted so the larger side of its bounds is 1 unit) in their
+// order as triangles that batch, with those of the skeletons drawn after it, while they share an atlas page.
 // Scripts start, queue and stop animations, mirror it, and hear when animations end. Owned by its Object;
 // needs its Transform. Invariant: the instance is mirrored on an axis exactly when that flip is set.
 #pragma once
@@ -8,7 +9,7 @@
 #include "Core/ComponentTemplates.h"
 #include "Core/Delegate.h"
 #include "Core/Transform.h"
-#include "Graphics/Mesh.h"
+#include "Graphics/TriangleBatch.h"
 #include "Rig/RigAnimationState.h"
 
 #include <glm/glm.hpp>
@@ -24,20 +25,18 @@ namespace glue {
 class State;
 }
 
-// One attachment's triangles, ready for a mesh: world positions (object units), page coordinates, indices.
-struct SkeletonGeometry {
-    std::vector<glm::vec2> m_positions;
-    std::vector<glm::vec2> m_texCoords;
-    std::vector<std::uint16_t> m_indices;   // empty: the positions are the triangles
-    const Texture* m_texture = nullptr;     // the atlas page's
-    glm::vec4 m_color{1.0f};
+// Consecutive attachments on one atlas page: their vertices.
+struct SkeletonRun {
+    const Texture* m_texture = nullptr;   // the page's
+    int m_first = 0;
+    int m_count = 0;
 };
 
-struct SkeletonDrawItem {
-    std::unique_ptr<Mesh> m_mesh;
-    const Texture* m_texture = nullptr;
-    glm::vec4 m_color{1.0f};
-    int m_row = 3;
+// The triangles of every drawn attachment in drawing order, three vertices each: positions in object units,
+// page coordinates and the slot's colour.
+struct SkeletonGeometry {
+    std::vector<ColoredVertex> m_vertices;
+    std::vector<SkeletonRun> m_runs;
 };
 
 class Skeleton : public DependentComponent<Skeleton, Transform> {
@@ -89,9 +88,11 @@ public:
     SkeletonData* get_skeleton_data() const { return m_data; }
     Rig::spSkeleton* get_rig() const { return m_instance; }
     Rig::spAnimationState* get_state() const { return m_state; }
-    // What draw shows, from the instance's current pose (attachments without a page skipped).
-    std::vector<SkeletonGeometry> build_geometry() const;
-    const std::vector<SkeletonDrawItem>& get_draw_items() const { return m_drawItems; }
+    // What draw shows, from the instance's current pose (attachments without a page skipped), replacing what
+    // `geometry` held (its room stays).
+    void build_geometry(SkeletonGeometry& geometry) const;
+    // What the last draw drew.
+    const SkeletonGeometry& get_geometry() const { return m_geometry; }
 
     // Binds the Lua usertype "Skeleton" (its binder is in the Lua binder list).
     static void register_types(glue::State& lua);
@@ -102,7 +103,6 @@ private:
     void _dispose_rig();
     // False, with the WARNING, when there is no state or no animation of that name.
     bool _can_play(const std::string& name, const char* call) const;
-    void _rebuild_draw_items();
 
     std::string m_skeletonName;
     SkeletonData* m_data = nullptr;               // shared, not owned
@@ -116,5 +116,5 @@ private:
     float m_animationSpeed = 1.0f;                // time-step multiplier
     Transform* m_transform = nullptr;             // the owner's, cached in link
     bool m_meshesDirty = true;
-    std::vector<SkeletonDrawItem> m_drawItems;
+    SkeletonGeometry m_geometry;                  // of the last draw
 };

@@ -106,8 +106,8 @@ TEST_F(GraphicsGLTest, DebugOutputCatchesCoreProfileErrors) {
     gl_test::errors().clear();
 }
 
-// Each step draws one sprite or text (or does something else) and says how many quads or glyphs wait
-// afterwards.
+// Each step draws one sprite, text or set of triangles (or does something else) and says how many quads,
+// glyphs or vertices wait afterwards.
 TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws) {
     TextureMgr& textures = TextureMgr::get_instance();
     Texture* crate = textures.get_texture("Assets/Textures/Crate.png", TextureMgr::standard_params());
@@ -119,6 +119,9 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
     font.load("DejaVuSans");
     Font sameFile;   // an atlas of its own
     sameFile.load("DejaVuSans");
+    const ColoredVertex triangle[3] = {{{0, 0}, {0, 0}, red}, {{1, 0}, {1, 0}, red}, {{0, 1}, {0, 1}, red}};
+    Transform moved;
+    moved.set_position({2.0f, 1.0f, 0.0f});
     const struct {
         const char* name;
         std::function<void()> step;
@@ -142,6 +145,12 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
         {"a sprite sends the text", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
         {"a text sends the sprite", [&] { m_graphics.draw_text(font, "f", nullptr, {1, 0, 0}); }, 1},
         {"a camera change sends the text", [&] { Camera::set_current(0); }, 0},
+        {"a triangle of a crate", [&] { m_graphics.draw_triangles(transform, crate, 3, triangle, 3); }, 3},
+        {"another, placed elsewhere, joins", [&] { m_graphics.draw_triangles(moved, crate, 3, triangle, 3); }, 6},
+        {"another row sends them", [&] { m_graphics.draw_triangles(moved, crate, 1, triangle, 3); }, 3},
+        {"a text sends the triangles", [&] { m_graphics.draw_text(font, "g", nullptr, {1, 0, 0}); }, 1},
+        {"triangles send the text", [&] { m_graphics.draw_triangles(transform, gem, 3, triangle, 3); }, 3},
+        {"a sprite sends the triangles", [&] { m_graphics.draw_sprite(transform, crate, red, 1, {1, 1}); }, 1},
     };
     m_graphics.begin_batching();
     for (const auto& s : steps) {
@@ -154,6 +163,7 @@ TEST_F(GraphicsGLTest, SpritesSharingATextureWaitTogetherUntilSomethingElseDraws
     // Outside batching every sprite is drawn at once.
     m_graphics.draw_sprite(transform, crate, red, 3, {1, 1});
     m_graphics.draw_text(font, "ab", nullptr, {1, 0, 0});
+    m_graphics.draw_triangles(transform, crate, 3, triangle, 3);
     EXPECT_EQ(m_graphics.get_batch_size(), 0u);
     m_target.bind();
 }

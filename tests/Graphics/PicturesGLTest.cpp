@@ -1,7 +1,7 @@
 // Whole pictures of the drawing paths that carry most of a frame, compared pixel by pixel with pictures kept
 // in tests/Graphics/fixtures/pictures/: glow lights over a scene (overlapping, coloured, one darkening, one
-// half outside, a particle emitter's), and sprites, texts and particles that share or alternate textures and
-// overlap, so the order of drawing shows. Each picture is the 640 x 360 pixels around the window's centre of
+// half outside, a particle emitter's), sprites, texts and particles that share or alternate textures and
+// overlap, and skeletons among sprites, so the order of drawing shows. Each picture is the 640 x 360 pixels around the window's centre of
 // the main target after a whole Engine::draw. Every channel must be within one level of the kept picture: the
 // glow adds its lights in another order, and glyphs are sampled from an atlas at coordinates that differ in
 // the last bits. QM_WRITE_PICTURES=1 writes the pictures instead, for a change meant to alter them.
@@ -12,6 +12,7 @@
 #include "Core/Utils.h"
 #include "Graphics/Glow.h"
 #include "Graphics/ParticleEmitter.h"
+#include "Graphics/Skeleton.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/SpriteText.h"
 
@@ -237,6 +238,35 @@ TEST_F(PicturesGLTest, SpritesTextsAndParticlesInTheirOrder) {
     run_particles(15);
     Engine::get_instance().draw();
     expect_picture("batched", 1);
+}
+
+TEST_F(PicturesGLTest, SkeletonsAndSpritesOverlapInTheirOrder) {
+    // Sprouts at different times of "idle", some mirrored, turned or scaled, with crates between them that
+    // break their runs on the page.
+    for (int i = 0; i < 12; ++i) {
+        const float t = static_cast<float>(i);
+        Object& plant = add("Sprout", {-20.0f + 3.5f * t, -6.0f + 0.8f * t, 0.0f}, glm::vec2(9.0f + 0.5f * t),
+                            0.05f * t);
+        Skeleton& skeleton = *plant.add_component<Skeleton>();
+        skeleton.set_skeleton_data_name("Sprout");
+        skeleton.set_start_animation("idle");
+        skeleton.flip_x(i % 3 == 1);
+        skeleton.flip_y(i % 5 == 4);
+        if (i % 4 == 3) {
+            Object& crate = add("Crate", {-18.0f + 3.5f * t, -4.0f + 0.8f * t, 0.0f}, {3.0f, 3.0f}, 0.2f * t);
+            add_sprite(crate, "Assets/Textures/Crate.png", glm::vec4(1.0f), false);
+        }
+    }
+    place_all();
+    float time = 0.0f;
+    for (const auto& object : Engine::get_instance().m_gameSpace.get_object_mgr()->get_objects()) {
+        if (Skeleton* skeleton = object->get_component<Skeleton>()) {
+            Rig::spAnimationState_update(skeleton->get_state(), time += 0.13f);
+            skeleton->update();
+        }
+    }
+    Engine::get_instance().draw();
+    expect_picture("skeletons", 1);
 }
 
 } // namespace

@@ -46,7 +46,9 @@ TEST_F(SkeletonGLTest, ThePosedFixtureShowsItsPagePixelsMirroredByFlipX) {
     Rig::spAnimationState_update(skeleton->get_state(), 0.5f);
     skeleton->update();   // no space: a step of 0 that poses and marks the meshes for rebuilding
     skeleton->draw();
-    ASSERT_EQ(skeleton->get_draw_items().size(), 2u);
+    // Body and leaf share the page: one call.
+    ASSERT_EQ(skeleton->get_geometry().m_runs.size(), 1u);
+    EXPECT_EQ(skeleton->get_geometry().m_runs[0].m_count, 12);
 
     const int centre = 960 + 6;
     expect_colour({centre - 30, 510}, RED, "top-left");

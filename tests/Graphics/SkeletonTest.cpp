@@ -160,17 +160,28 @@ TEST_F(SkeletonTest, AtlasPagesThatLeaveTheirFolderAreRefused) {
 TEST_F(SkeletonTest, GeometryIsTheTenthOfThePoseAndSkipsBigMeshesAndBarePages) {
     Owner owner("Sprout");
     Rig::spSkeleton_updateWorldTransform(owner.get().get_rig());
-    std::vector<SkeletonGeometry> items = owner.get().build_geometry();
-    ASSERT_EQ(items.size(), 2u);
+    SkeletonGeometry geometry;
+    owner.get().build_geometry(geometry);
+    // The body's two triangles, then the leaf's one vertex per triangle index: one run on the shared page.
+    ASSERT_EQ(geometry.m_vertices.size(), 12u);
+    ASSERT_EQ(geometry.m_runs.size(), 1u);
+    EXPECT_EQ(geometry.m_runs[0].m_first, 0);
+    EXPECT_EQ(geometry.m_runs[0].m_count, 12);
+    EXPECT_EQ(geometry.m_runs[0].m_texture, fake_texture());
     // The body: 100 units at 0.05 is 5, a tenth of that on screen; corners round from the bottom-left.
-    EXPECT_EQ(items[0].m_positions.front(), glm::vec2(-0.25f, -0.25f));
-    EXPECT_EQ(items[0].m_positions[2], glm::vec2(0.25f, 0.25f));
-    EXPECT_EQ(items[0].m_indices, (std::vector<std::uint16_t>{0, 1, 2, 2, 3, 0}));
-    // The leaf: one vertex per triangle index, no index list, the slot's colour.
-    EXPECT_EQ(items[1].m_positions.size(), 6u);
-    EXPECT_TRUE(items[1].m_indices.empty());
-    EXPECT_NEAR(items[1].m_color.r, 128.0f / 255.0f, 1e-6);
-    EXPECT_EQ(items[1].m_texture, fake_texture());
+    const auto position = [&](size_t i) { return geometry.m_vertices[i].m_position; };
+    EXPECT_EQ(position(0), glm::vec2(-0.25f, -0.25f));
+    EXPECT_EQ(position(2), glm::vec2(0.25f, 0.25f));
+    EXPECT_EQ(position(3), position(2));
+    EXPECT_EQ(position(5), position(0));
+    EXPECT_EQ(geometry.m_vertices[0].m_color, glm::vec4(1.0f));
+    // The leaf has the slot's colour.
+    EXPECT_NEAR(geometry.m_vertices[6].m_color.r, 128.0f / 255.0f, 1e-6);
+    EXPECT_NEAR(geometry.m_vertices[11].m_color.r, 128.0f / 255.0f, 1e-6);
+    // Built again into the same geometry, it replaces rather than adds.
+    owner.get().build_geometry(geometry);
+    EXPECT_EQ(geometry.m_vertices.size(), 12u);
+    EXPECT_EQ(geometry.m_runs.size(), 1u);
 
     // A mesh of 1025 vertices (2050 floats) is left out; the body still shows.
     exports.make("Big", [](std::string& json) {
@@ -187,12 +198,15 @@ TEST_F(SkeletonTest, GeometryIsTheTenthOfThePoseAndSkipsBigMeshesAndBarePages) {
     Owner big("Big");
     ASSERT_NE(big.get().get_rig(), nullptr);
     Rig::spSkeleton_updateWorldTransform(big.get().get_rig());
-    EXPECT_EQ(big.get().build_geometry().size(), 1u);
+    big.get().build_geometry(geometry);
+    EXPECT_EQ(geometry.m_vertices.size(), 6u) << "the body alone";
 
     hooks.m_nullPages = true;
     exports.make("Bare", [](std::string&) {});
     Owner bare("Bare");
-    EXPECT_TRUE(bare.get().build_geometry().empty());
+    bare.get().build_geometry(geometry);
+    EXPECT_TRUE(geometry.m_vertices.empty());
+    EXPECT_TRUE(geometry.m_runs.empty());
 }
 
 TEST_F(SkeletonTest, ScriptsCallsAndTheirRefusals) {
