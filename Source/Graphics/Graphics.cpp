@@ -58,7 +58,7 @@ void Graphics::init() {
     m_initialized = true;
     create_framebuffers();
     m_cameraListener = Camera::get_changed_event().add(this, &Graphics::_on_camera_changed);
-    Framebuffer::set_change_hook([] { get_instance().flush_batch(); });
+    Framebuffer::set_change_hook([] { get_instance()._on_target_change(); });
 }
 
 void Graphics::shutdown() {
@@ -292,12 +292,7 @@ void Graphics::_draw(const glm::mat4& model, const Mesh* mesh, const Texture* te
         }
         glBindVertexArray(mesh->get_vertex_array());
         mesh->draw();
-        glBindVertexArray(0);
-        if (texture) {
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
     }
-    glUseProgram(0);
 }
 
 void Graphics::draw_triangles(const Transform& transform, const Texture* texture, int row,
@@ -539,6 +534,13 @@ void Graphics::_apply_viewport(const Camera& camera) {
     if (!std::equal(wanted, wanted + 4, current)) {
         glViewport(wanted[0], wanted[1], wanted[2], wanted[3]);
     }
+}
+
+void Graphics::_on_target_change() {
+    flush_batch();
+    // A draw leaves its texture on unit 0 for the next; it may be the new target's own picture, which the
+    // colour-only draws there would sample (times 0) while writing it.
+    glBindTextureUnit(0, 0);
 }
 
 void Graphics::_on_camera_changed(Camera* camera) {

@@ -71,7 +71,8 @@ public:
     void create_framebuffers();
 
     // The core call: a null transform draws with the identity, a null texture untextured. Row 0 colour only,
-    // 1 texture only, 2 texture + colour, 3 texture x colour.
+    // 1 texture only, 2 texture + colour, 3 texture x colour. The program, vertex array and texture stay bound
+    // for the next draw, which then changes only what differs; a change of target lets go of the texture.
     void draw_mesh(const Transform* transform, const Mesh* mesh, const Texture* texture, bool useColor,
                    const glm::vec4& color, int row, int flipX, int flipY);
     // The same with a world matrix of the caller's (particles keep no Transform).
@@ -184,6 +185,7 @@ private:
     // Sets the camera's viewport, sending nothing that waits.
     void _apply_viewport(const Camera& camera);
     void _on_camera_changed(Camera* camera);
+    void _on_target_change();
     // Draws the full-screen quad with the source's picture on unit 0, with whatever program is current.
     void _run_pass(const Framebuffer& source);
     void _draw_fullscreen(const Texture* texture);

@@ -35,12 +35,16 @@ TEST_F(GraphicsGLTest, RowsSetTheirFactorsAndTexturesBindOnUnitZero) {
         EXPECT_EQ(glm::ivec3(uniform("colorOneFactor"), uniform("textureOneFactor"), uniform("blendMode")),
                   Graphics::get_blend_row(row));
     }
-    // Unbound again after the draw; the program is no longer current.
+    // Left bound for the next draw, with the program; a change of target lets go of the texture, which may be
+    // the new target's own picture.
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundDuringDraw);
-    EXPECT_EQ(boundDuringDraw, 0);
+    EXPECT_EQ(boundDuringDraw, static_cast<GLint>(texture->get_id()));
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(program, 0);
+    EXPECT_EQ(program, static_cast<GLint>(m_graphics.get_object_shader().get_program()));
+    m_target.bind();
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundDuringDraw);
+    EXPECT_EQ(boundDuringDraw, 0);
 }
 
 TEST_F(GraphicsGLTest, ColourOnlyQuadCoversItsUnitAndNothingElse) {
