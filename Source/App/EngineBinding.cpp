@@ -15,10 +15,10 @@ Engine& engine() {
     return Engine::get_instance();
 }
 
-} // namespace
-
-void Engine::register_types(glue::State& lua) {
-    lua.new_table("Engine")
+// The "Engine" table, made the first time a script reads it: most states never do.
+int make_engine_table(lua_State* L) {
+    lua_createtable(L, 0, 17);
+    glue::Table(L, -1)
         .func("resetCamera", [] { engine().reset_camera(); })
         .func("hideMouse", [] { engine().hide_mouse(); })
         .func("showMouse", [] { engine().show_mouse(); })
@@ -40,4 +40,11 @@ void Engine::register_types(glue::State& lua) {
         .func("hudSpace", [] { return &engine().m_hudSpace; })
         .func("fireflySpace", [] { return &engine().m_fireflySpace; })
         .func("gameSpace", [] { return &engine().m_gameSpace; });
+    return 1;
+}
+
+} // namespace
+
+void Engine::register_types(glue::State& lua) {
+    lua.set_lazy("Engine", &make_engine_table);
 }

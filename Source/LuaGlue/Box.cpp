@@ -4,6 +4,7 @@
 #include "LuaGlue/LazyGlobal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -494,7 +495,7 @@ namespace {
 
 // Counts the member as the next one of the process-wide list when it is, or extends the list with it when
 // this state is the first to go that far; otherwise the state keeps it as its own.
-void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const char* name, Deferred function) {
+void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const char* name, Deferred&& function) {
     if (pending.own.empty() && function.reusable()) {
         if (pending.shared == info.members.size()) {
             info.members.push_back({slot, name, std::move(function)});
@@ -502,7 +503,7 @@ void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const c
             return;
         }
         const MemberEntry& next = info.members[pending.shared];
-        if (next.slot == slot && next.name == name && next.function.same(function)) {
+        if (next.slot == slot && std::strcmp(next.name.c_str(), name) == 0 && next.function.same(function)) {
             ++pending.shared;
             return;
         }
@@ -512,7 +513,7 @@ void add_pending_member(TypeInfo& info, PendingType& pending, Slot slot, const c
 
 } // namespace
 
-void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function) {
+void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred&& function) {
     if (StateCore* core = core_of(L)) {
         if (PendingType* pending = find_pending(*core, info)) {
             add_pending_member(info, *pending, slot, name, std::move(function));

@@ -99,7 +99,7 @@ enum Slot { meta = 0, methods = 1, getters = 2, setters = 3, fallback = 4 };
 // Registers the type in L: its global table now, everything else when the state first uses it.
 void create_usertype(lua_State* L, TypeInfo& info, const char* name, lua_CFunction gc, lua_CFunction eq);
 // Adds a member to the type in L, waiting or built; nothing when the type is not registered there.
-void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred function);
+void add_member(lua_State* L, TypeInfo& info, Slot slot, const char* name, Deferred&& function);
 void add_base(TypeInfo& info, const TypeInfo& base, void* (*upcast)(void*));
 
 template <class T>

@@ -10,6 +10,8 @@ namespace glue::detail {
 
 namespace {
 
+std::size_t g_lazyCountHint = 0; // globals one state had waiting, to size the next state's list
+
 template <class Match>
 bool take(StateCore& core, Match match, LazyGlobal& taken) {
     const auto it = std::find_if(core.lazy.begin(), core.lazy.end(), match);
@@ -109,7 +111,11 @@ void add_lazy_global(lua_State* L, LazyGlobal global) {
         return;
     }
     drop_lazy_global(L, global.name.c_str());
+    if (core->lazy.empty()) {
+        core->lazy.reserve(g_lazyCountHint);
+    }
     core->lazy.push_back(std::move(global));
+    g_lazyCountHint = std::max(g_lazyCountHint, core->lazy.size());
 }
 
 bool make_lazy_global(lua_State* L, const char* name) {

@@ -6,7 +6,9 @@
 
 #include <lua.hpp>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -44,10 +46,18 @@ public:
     // The same callable: the same way to push it and the same bytes or interned copy.
     bool same(const Deferred& other) const {
         return reusable() && other.reusable() && m_push == other.m_push && m_payload == other.m_payload &&
-               std::memcmp(m_inline, other.m_inline, kInline) == 0;
+               _inline_words() == other._inline_words();
     }
 
 private:
+    // The inline bytes as two words: compared for every member a state registers.
+    std::array<std::uint64_t, 2> _inline_words() const {
+        std::array<std::uint64_t, 2> words;
+        static_assert(sizeof(words) == kInline);
+        std::memcpy(words.data(), m_inline, kInline);
+        return words;
+    }
+
     Push m_push;
     void* m_payload = nullptr;
     void (*m_destroy)(void*) = nullptr;

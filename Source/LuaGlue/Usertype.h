@@ -142,7 +142,7 @@ private:
         return _add(slot, name, detail::defer_function(std::forward<F>(function)));
     }
 
-    Usertype& _add(detail::Slot slot, const char* name, detail::Deferred function) {
+    Usertype& _add(detail::Slot slot, const char* name, detail::Deferred&& function) {
         if (m_L) {
             detail::add_member(m_L, detail::info_of<T>(), slot, name, std::move(function));
         }

@@ -78,41 +78,15 @@ bool push_component_member(lua_State* L, std::string_view key) {
     return false;
 }
 
-// __index of Object boxes: the layer's own lookup first (upvalue 1); a miss that names a component member
-// makes that member and keeps it in the method table (upvalue 2), so the next lookup is a plain one.
-int component_member_index(lua_State* L) {
-    lua_settop(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    lua_call(L, 2, 1);
-    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING) {
-        return 1;
-    }
+// The type's fallback (object, key): the has or get function a string key names, or nil. The glue layer
+// keeps what it returns as a method, so the next lookup is a plain one.
+glue::Pushed component_member(lua_State* L) {
     size_t length = 0;
-    const char* key = lua_tolstring(L, 2, &length);
-    if (!push_component_member(L, std::string_view(key, length))) {
-        return 1; // the nil
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if (!key || !push_component_member(L, std::string_view(key, length))) {
+        lua_pushnil(L);
     }
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, lua_upvalueindex(2));
-    return 1;
-}
-
-void install_component_members(lua_State* L) {
-    if (!glue::detail::push_metatable(L, glue::detail::info_of<Object>())) {
-        return;
-    }
-    lua_getfield(L, -1, "__index");
-    if (lua_tocfunction(L, -1) == &component_member_index) {
-        lua_pop(L, 2); // bound into this state before
-        return;
-    }
-    lua_rawgeti(L, -2, glue::detail::methods);
-    lua_pushcclosure(L, &component_member_index, 2);
-    lua_setfield(L, -2, "__index");
-    lua_pop(L, 1);
+    return {1};
 }
 
 } // namespace
@@ -124,6 +98,6 @@ void Object::register_types(glue::State& lua) {
         .func("moveToSpace", &Object::move_to_space)
         .func("getObjMgr",
               [](const Object& object) { return object.get_space() ? object.get_space()->get_object_mgr() : nullptr; })
-        .func("getName", &Object::get_name);
-    install_component_members(lua.raw());
+        .func("getName", &Object::get_name)
+        .fallback(&component_member);
 }
