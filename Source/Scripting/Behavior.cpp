@@ -156,13 +156,42 @@ const bool s_registered =
 } // namespace
 
 template <class... Args>
+void Behavior::HandlerList<Args...>::_append(Handler handler) {
+    if (m_first) {
+        m_rest.push_back(std::move(handler));
+    } else {
+        m_first.emplace(std::move(handler));
+    }
+}
+
+template <class... Args>
+void Behavior::HandlerList<Args...>::_drop_marked() {
+    std::optional<Handler> first = std::move(m_first);
+    std::deque<Handler> rest = std::move(m_rest);
+    m_first.reset();
+    m_rest.clear();
+    if (first && !first->m_dropped) {
+        _append(std::move(*first));
+    }
+    for (Handler& handler : rest) {
+        if (!handler.m_dropped) {
+            _append(std::move(handler));
+        }
+    }
+}
+
+template <class... Args>
 void Behavior::HandlerList<Args...>::clear() {
     m_live = 0;
     if (m_depth == 0) {
-        m_handlers.clear();
+        m_first.reset();
+        m_rest.clear();
         return;
     }
-    for (Handler& handler : m_handlers) {
+    if (m_first) {
+        m_first->m_dropped = true;
+    }
+    for (Handler& handler : m_rest) {
         handler.m_dropped = true;
     }
 }
@@ -174,14 +203,14 @@ void Behavior::HandlerList<Args...>::dispatch(const Args&... args) {
         explicit Depth(HandlerList& list) : m_list(list) { ++m_list.m_depth; }
         ~Depth() {
             // Only clear() drops handlers, and it leaves m_live behind the list's size.
-            if (--m_list.m_depth == 0 && m_list.m_live != m_list.m_handlers.size()) {
-                std::erase_if(m_list.m_handlers, [](const Handler& handler) { return handler.m_dropped; });
+            if (--m_list.m_depth == 0 && m_list.m_live != m_list._size()) {
+                m_list._drop_marked();
             }
         }
     };
     const Depth depth(*this);
-    for (std::size_t i = 0; i < m_handlers.size(); ++i) {
-        const Handler& handler = m_handlers[i];
+    for (std::size_t i = 0; i < _size(); ++i) {
+        const Handler& handler = _at(i);
         if (handler.m_dropped) {
             continue;
         }

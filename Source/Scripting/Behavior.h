@@ -94,7 +94,7 @@ private:
         explicit HandlerList(const char* event) : m_event(event) {}
         const char* event() const { return m_event; } // the name a stopped call is reported under
         void add(glue::Function function) {
-            m_handlers.push_back({std::move(function), false});
+            _append({std::move(function), false});
             ++m_live;
         }
         void clear();
@@ -106,10 +106,18 @@ private:
             glue::Function m_function;
             bool m_dropped;
         };
+        // The first handler is kept inline, the rest in a deque: an update reads the one handler most lists
+        // have without another allocation, and adding during a call never moves the running handler.
+        std::size_t _size() const { return m_first ? 1 + m_rest.size() : 0; }
+        const Handler& _at(std::size_t i) const { return i == 0 ? *m_first : m_rest[i - 1]; }
+        void _append(Handler handler);
+        void _drop_marked();
+
         const char* m_event;
-        std::deque<Handler> m_handlers; // a deque: adding during a call never moves the running handler
-        std::size_t m_live = 0;         // handlers not dropped
-        int m_depth = 0;                // dispatches running now, nested ones included
+        std::optional<Handler> m_first; // engaged whenever m_rest holds any
+        std::deque<Handler> m_rest;
+        std::size_t m_live = 0; // handlers not dropped
+        int m_depth = 0;        // dispatches running now, nested ones included
     };
 
     void _create_state();
@@ -142,13 +150,14 @@ private:
     HandlerList<> m_onPreInit{"PreInit"};
     HandlerList<> m_onInit{"Init"};
     HandlerList<> m_onPostInit{"PostInit"};
-    HandlerList<double> m_onUpdate{"Update"}; // seconds
     HandlerList<> m_onShutdown{"Shutdown"};
     HandlerList<std::string> m_onMessageReceived{"MessageReceived"};
     std::vector<std::pair<int, int>> m_globalListeners; // (id, type) registered with the environment
     LuaEnvironment* m_luaEnvironment;
     std::unique_ptr<glue::State> m_lua; // null until created
     int m_initPhase = NOT_ENABLED;
+    // Beside the phase and the state: an update reads these together, for every object, every frame.
+    HandlerList<double> m_onUpdate{"Update"}; // seconds
     // The last known property values of every script named by the level: applied again to each new state
     // (a reload, a Behavior put back on its object) and written back whenever the script's table is missing
     // (it failed to load, or a reload broke it), so that a save drops nothing.

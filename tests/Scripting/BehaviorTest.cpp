@@ -409,6 +409,18 @@ TEST_F(BehaviorTest, ScriptsAttachByNameAndUnload) {
     EXPECT_EQ(document.MemberCount(), 0u);
 }
 
+TEST_F(BehaviorTest, HandlersRegisteredAgainDuringADispatchStayOnceEach) {
+    load("Toggler");
+    frames(8); // the toggle, then Init, PostInit and updates again
+    const std::size_t toggler = printed(m_log, "Toggler Update").size();
+    const std::size_t second = printed(m_log, "StopSecond Update").size();
+    ASSERT_GE(toggler, 3u);
+    frames(3);
+    EXPECT_EQ(printed(m_log, "Toggler Update").size(), toggler + 3);
+    EXPECT_EQ(printed(m_log, "StopSecond Update").size(), second + 3);
+    EXPECT_EQ(m_log.count(LOG_LEVEL_ERROR), 0u);
+}
+
 TEST_F(BehaviorTest, AnUpdateThatSwitchesItsBehaviorOffEndsTheOthersOfThatDispatch) {
     // Both scripts' Update handlers sit in one list; the first empties it while the dispatch runs.
     load("Stopper");
