@@ -238,8 +238,15 @@ void LuaEnvironment::_register_vectors(glue::State& lua) {
 
 void LuaEnvironment::_register_prints(glue::State& lua) {
     lua.set_function("print", &Lua::debug_printf);
-    lua.set_function("print_warn", &Lua::warn_printf);
-    lua.set_function("print_err", &Lua::err_printf);
+    // New names, made when first read: the globals table keeps its size while the state is built.
+    lua.set_lazy("print_warn", [](lua_State* L) {
+        glue::push_function(L, &Lua::warn_printf);
+        return 1;
+    });
+    lua.set_lazy("print_err", [](lua_State* L) {
+        glue::push_function(L, &Lua::err_printf);
+        return 1;
+    });
 }
 
 void LuaEnvironment::_register_lua_functions(glue::State& lua) {
