@@ -20,7 +20,8 @@ using namespace real_program;
 using Strings = std::vector<std::string>;
 
 // What was pressed, in order: key codes, and how many presses of a mouse button. Escape, which only leaves the
-// command field, is left out.
+// command field, is left out, and so is Shift: replayed, it plays before or after the field takes the focus
+// back from the slurp line, as the time taken to type that line falls against its recorded delay.
 struct Presses {
     Strings m_keys;
     int m_clicks = 0;
@@ -28,7 +29,7 @@ struct Presses {
     void add(bool isMouse, const std::string& code) {
         if (isMouse) {
             ++m_clicks;
-        } else if (code != "256") {
+        } else if (code != "256" && code != "340") {
             m_keys.push_back(code);
         }
     }
@@ -102,8 +103,8 @@ TEST(MacroWindowGLTest, RecordedKeysClicksAndConsoleLinesReplay) {
     const std::string disable = "disable logger";
     const std::string slurp = "slurp \"My Macro.macro\"";
 
-    // Recording: Shift first (it plays at once on replay, while the field takes the focus back after the slurp
-    // line, and does nothing there), Escape out of the field, Z, A, B and a click on the game, the console
+    // Recording: Shift first (on replay it takes whatever frame its delay falls on after the slurp line, so that
+    // the events after it keep their recorded spacing), Escape out of the field, Z, A, B and a click on the game, the console
     // closed and opened again with the grave accent, and the line that stops the recording typed into it.
     bool started = false;
     if (ready) {
