@@ -68,12 +68,6 @@ Scene& scene() {
     return built;
 }
 
-void clear_target() {
-    Graphics::get_instance().get_main_framebuffer().bind();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
 void draw_engine(const Scene& s) {
     Graphics& graphics = Graphics::get_instance();
     for (const Shape& shape : s.shapes) {
@@ -141,7 +135,7 @@ void BM_GraphicsDraws(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        clear_target();
+        clear_main_target();
         draw_engine(s);
         glFinish();
     }
@@ -155,16 +149,9 @@ void BM_RawDraws(benchmark::State& state) {
         return;
     }
     const RawDraws raw(Graphics::get_instance().get_object_shader());
-    const Window& window = Window::get_instance();
-    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
-    clear_target();
-    draw_engine(s);
-    const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
-    clear_target();
-    raw.draw(s);
-    g_samePixels = same_pixels("immediate draws", engine, read_target(main, window.get_width(), window.get_height()));
+    g_samePixels = draw_same_pixels("immediate draws", [&] { draw_engine(s); }, [&] { raw.draw(s); });
     for (auto _ : state) {
-        clear_target();
+        clear_main_target();
         raw.draw(s);
         glFinish();
     }

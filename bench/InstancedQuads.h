@@ -7,6 +7,7 @@
 #include "Graphics/Framebuffer.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/Window.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -169,4 +170,25 @@ inline bool same_pixels(const char* what, const std::vector<unsigned char>& engi
                     what, differing);
     }
     return same;
+}
+
+// Binds the main target and clears it to opaque black.
+inline void clear_main_target() {
+    Graphics::get_instance().get_main_framebuffer().bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Whether `engine` and `baseline`, each drawing into the cleared main target, leave the same picture.
+template <class Engine, class Baseline>
+bool draw_same_pixels(const char* what, Engine&& engine, Baseline&& baseline) {
+    const int width = Window::get_instance().get_width();
+    const int height = Window::get_instance().get_height();
+    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
+    clear_main_target();
+    engine();
+    const std::vector<unsigned char> engineSide = read_target(main, width, height);
+    clear_main_target();
+    baseline();
+    return same_pixels(what, engineSide, read_target(main, width, height));
 }

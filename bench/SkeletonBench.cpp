@@ -85,12 +85,6 @@ Scene& scene() {
     return instance;
 }
 
-void clear_target() {
-    Graphics::get_instance().get_main_framebuffer().bind();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
 // The next pose of every skeleton, outside the timing: the animation is the same work on both sides.
 void pose_next_frame(benchmark::State& state) {
     state.PauseTiming();
@@ -106,7 +100,7 @@ void BM_SkeletonsDrawn(benchmark::State& state) {
     }
     for (auto _ : state) {
         pose_next_frame(state);
-        clear_target();
+        clear_main_target();
         draw_skeletons(s);
         glFinish();
     }
@@ -258,18 +252,13 @@ void BM_StreamedTriangles(benchmark::State& state) {
     }
     StreamedTriangles baseline;
     Camera& camera = *Camera::get_current();
-    const Window& window = Window::get_instance();
-    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
-    clear_target();
-    draw_skeletons(s);
-    const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
-    clear_target();
-    const bool onePage = baseline.draw(s, camera);
-    g_samePixels = onePage && same_pixels("100 skeletons", engine, read_target(main, window.get_width(),
-                                                                                window.get_height()));
+    bool onePage = false;
+    g_samePixels = draw_same_pixels("100 skeletons", [&] { draw_skeletons(s); },
+                                    [&] { onePage = baseline.draw(s, camera); }) &&
+                   onePage;
     for (auto _ : state) {
         pose_next_frame(state);
-        clear_target();
+        clear_main_target();
         baseline.draw(s, camera);
         glFinish();
     }

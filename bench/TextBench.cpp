@@ -87,19 +87,13 @@ bool start_engine() {
     return started;
 }
 
-void clear_target() {
-    Graphics::get_instance().get_main_framebuffer().bind();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
 void BM_SpriteTextDraws(benchmark::State& state) {
     if (!start_engine()) {
         state.SkipWithError("no window: run under scripts/xvfb.sh");
         return;
     }
     for (auto _ : state) {
-        clear_target();
+        clear_main_target();
         draw_texts();
         glFinish();
     }
@@ -192,16 +186,9 @@ void BM_InstancedGlyphs(benchmark::State& state) {
     const InstancedGlyphs glyphs(record_glyphs());
     const GLuint atlas = scene().texts.front()->get_font()->get_atlas().get_texture();
     Camera& camera = *Camera::get_current();
-    const Window& window = Window::get_instance();
-    const Framebuffer& main = Graphics::get_instance().get_main_framebuffer();
-    clear_target();
-    draw_texts();
-    const std::vector<unsigned char> engine = read_target(main, window.get_width(), window.get_height());
-    clear_target();
-    glyphs.draw(atlas, camera);
-    g_samePixels = same_pixels("200 texts", engine, read_target(main, window.get_width(), window.get_height()));
+    g_samePixels = draw_same_pixels("200 texts", draw_texts, [&] { glyphs.draw(atlas, camera); });
     for (auto _ : state) {
-        clear_target();
+        clear_main_target();
         glyphs.draw(atlas, camera);
         glFinish();
     }
