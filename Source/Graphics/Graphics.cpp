@@ -300,7 +300,6 @@ void Graphics::draw_triangles(const Transform& transform, const Texture* texture
     if (m_suppressMeshDraw) {
         // The lighting pass takes the matrix only.
         _begin_object_draw(transform.get_matrix(), glm::ivec2(1));
-        glUseProgram(0);
         return;
     }
     _flush_quads();
