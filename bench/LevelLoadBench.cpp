@@ -73,7 +73,8 @@ void BM_ParseOnly(benchmark::State& state) {
     rapidjson::Document document;
     for (auto _ : state) {
         document = rapidjson::Document();
-        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+        // The text ends in its NUL: the plain string stream, rapidjson's fastest, as the level reader uses.
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
         benchmark::DoNotOptimize(document.IsArray());
     }
     state.counters["objects"] = static_cast<double>(objects_in(document));

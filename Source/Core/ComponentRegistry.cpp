@@ -35,7 +35,7 @@ const std::string& get_type_name(int typeId) {
     return typeId >= 0 && id < names.size() && names[id] ? *names[id] : none;
 }
 
-std::shared_ptr<Component> create_component(const std::string& name) {
+std::shared_ptr<Component> create_component(std::string_view name) {
     const ComponentRegistry& registry = get_component_registry();
     const auto it = registry.find(name);
     return it == registry.end() ? nullptr : it->second->clone_shared();

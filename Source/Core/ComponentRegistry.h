@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
-using ComponentRegistry = std::map<std::string, std::unique_ptr<Component>>;
+// Looked up by any string kind, so a level's member names need no copy.
+using ComponentRegistry = std::map<std::string, std::unique_ptr<Component>, std::less<>>;
 
 ComponentRegistry& get_component_registry();
 std::map<int, std::string>& get_group_names();
@@ -17,7 +19,7 @@ std::map<int, std::string>& get_group_names();
 const std::string& get_type_name(int typeId);
 
 // A fresh component cloned from the prototype registered under `name`; null for an unknown name.
-std::shared_ptr<Component> create_component(const std::string& name);
+std::shared_ptr<Component> create_component(std::string_view name);
 
 // Makes a default T the prototype under `name`; a name registered before keeps its first prototype.
 template <class T>

@@ -3,9 +3,8 @@
 #include "Core/Log.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <cfloat>
 #include <charconv>
@@ -88,6 +87,19 @@ private:
     bool m_numberTooBig = false;
 };
 
+// The bytes of a UTF-8 byte order mark at the start of `text`, skipped one by one as rapidjson's encoded stream
+// skips them, so a file with a broken mark reads as it always did.
+size_t byte_order_mark(const std::string& text) {
+    static constexpr unsigned char MARK[] = {0xEF, 0xBB, 0xBF};
+    size_t skipped = 0;
+    for (const unsigned char mark : MARK) {
+        if (skipped < text.size() && static_cast<unsigned char>(text[skipped]) == mark) {
+            ++skipped;
+        }
+    }
+    return skipped;
+}
+
 } // namespace
 
 bool read_text_file(const std::string& path, std::string& text) {
@@ -96,16 +108,27 @@ bool read_text_file(const std::string& path, std::string& text) {
     if (std::filesystem::is_directory(path, error)) {
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
+    // One read into a string of the file's size: a level is read whole, and copying it through a string
+    // stream cost a second copy of the text. A file whose size cannot be told (a pipe) is streamed.
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) {
+        file.clear();
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        text = contents.str();
+        return !file.bad();
+    }
+    std::string contents(static_cast<size_t>(size), '\0');
+    file.read(contents.data(), size);
     if (file.bad()) {
         return false;
     }
-    text = contents.str();
+    contents.resize(static_cast<size_t>(file.gcount()));
+    text = std::move(contents);
     return true;
 }
 
@@ -124,8 +147,10 @@ bool parse_json_document(const std::string& text, const std::string& path, rapid
     DepthLimitedHandler handler(document);
     rapidjson::ParseResult result;
     auto parse = [&](rapidjson::Document&) {
-        rapidjson::MemoryStream memory(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory); // skips a BOM
+        // The text ends in its NUL (no other NUL is let through below), so the reader may run on the plain
+        // string stream, its fastest; offsets stay counted from the start of the file.
+        rapidjson::StringStream stream(text.c_str());
+        stream.src_ += byte_order_mark(text);
         rapidjson::Reader reader;
         result = reader.Parse<flags>(stream, handler);
         return !result.IsError();

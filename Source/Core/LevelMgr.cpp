@@ -308,6 +308,7 @@ void LevelMgr::_write_physics(rapidjson::Value& array, rapidjson::Document::Allo
 
 void LevelMgr::_read_objects(const rapidjson::Value& level) {
     ObjectMgr& objects = *m_space->get_object_mgr();
+    objects.reserve(level.Size());
     for (const rapidjson::Value& element : level.GetArray()) {
         if (!element.IsObject()) {
             LOG_WARNING("Level \"", m_currentLevel,
@@ -325,8 +326,10 @@ void LevelMgr::_read_objects(const rapidjson::Value& level) {
         const auto object = std::make_shared<Object>(std::string());
         object->load(element);
         objects.append_object(false, object);
+        // Its depth, and its children's, now that they are parented: as an insertion would have found it.
+        objects._key_appended();
     }
-    // One stable sort in place of a search per object: parenting keeps changing depths while the file is
-    // read, and equal depths keep the order in which the objects were read.
+    // One stable sort in place of a search per object: equal depths keep the order in which the objects were
+    // read.
     objects._sort_objects();
 }

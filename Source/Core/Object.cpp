@@ -10,6 +10,8 @@
 #include "Core/Transform.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 bool object_has_component_type(const Object& object, int typeId) {
     return object.has_component(typeId);
@@ -18,6 +20,52 @@ bool object_has_component_type(const Object& object, int typeId) {
 bool object_has_component_group(const Object& object, int groupId) {
     return object.has_component_in_group(groupId);
 }
+
+namespace {
+
+// A component's member in the JSON form being loaded.
+struct ComponentMember {
+    int m_typeId;
+    const rapidjson::Value* m_value;
+};
+
+std::vector<ComponentMember>& loading_members() {
+    thread_local std::vector<ComponentMember> members;
+    return members;
+}
+
+// One load's notes at the end of the shared list, taken off again when the load ends.
+class NotedRange {
+public:
+    explicit NotedRange(std::vector<ComponentMember>& members) : m_members(members), m_first(members.size()) {}
+    NotedRange(const NotedRange&) = delete;
+    NotedRange& operator=(const NotedRange&) = delete;
+    ~NotedRange() { m_members.resize(m_first); }
+
+    // A component is read from the first member under its registered name (not under another name of the
+    // same type); a repeated name adds nothing.
+    void note(int typeId, std::string_view key, const rapidjson::Value& value) const {
+        if (key == get_type_name(typeId) && !find(typeId, m_members.size())) {
+            m_members.push_back({typeId, &value});
+        }
+    }
+
+    // The member noted for the type among this load's notes, which end at `last`; null when none.
+    const rapidjson::Value* find(int typeId, size_t last) const {
+        for (size_t i = m_first; i < last; ++i) {
+            if (m_members[i].m_typeId == typeId) {
+                return m_members[i].m_value;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<ComponentMember>& m_members;
+    const size_t m_first;
+};
+
+} // namespace
 
 Object::Object(std::string name, bool isArchetype) : m_name(std::move(name)), m_isArchetype(isArchetype) {}
 
@@ -55,29 +103,39 @@ void Object::load(const rapidjson::Value& value) {
     if (nameMember != value.MemberEnd() && nameMember->value.IsString()) {
         set_name(nameMember->value.GetString());
     }
+    // One walk over the members: each component keeps the first member of its name, which it is read from
+    // below, so no member is searched for again by name. The notes share one list with the loads of the
+    // children this load reads, each load using its own end of it, so that no object costs an allocation.
+    std::vector<ComponentMember>& members = loading_members();
+    const NotedRange range(members);
     for (const auto& member : value.GetObject()) {
-        const std::string key = member.name.GetString();
+        const std::string_view key(member.name.GetString(), member.name.GetStringLength());
+        if (key == "Name") {
+            continue;
+        }
         if (std::shared_ptr<Component> component = create_component(key)) {
+            const int typeId = component->get_type_id();
             _insert_component(std::move(component));
-        } else if (key != "Name") {
+            range.note(typeId, key, member.value);
+        } else {
             LOG_WARNING("Unknown component '", key, "' on object: '", m_name, "' is skipped");
         }
     }
+    const size_t last = members.size();
     link_components();
     for (const auto& [id, component] : m_components) {
         if (m_space) {
             _start_component(*component, true);
         }
-        const std::string& key = get_type_name(id);
-        const auto member = value.FindMember(key.c_str());
-        if (member == value.MemberEnd()) {
+        const rapidjson::Value* member = range.find(id, last);
+        if (!member) {
             continue;
         }
-        if (!member->value.IsObject()) {
-            LOG_WARNING("Invalid/No value for '", key, "' on object: '", m_name, "'");
+        if (!member->IsObject()) {
+            LOG_WARNING("Invalid/No value for '", get_type_name(id), "' on object: '", m_name, "'");
             continue;
         }
-        component->load(member->value);
+        component->load(*member);
     }
 }
 

@@ -28,6 +28,7 @@ ObjectMgr::~ObjectMgr() {
 void ObjectMgr::add_object(bool enable, std::shared_ptr<Object> object) {
     const auto at = std::upper_bound(m_objects.begin(), m_objects.end(), object, _is_before);
     Object& added = **m_objects.insert(at, object);
+    m_keys.clear();
     HierarchyGeneration::bump();
     added.set_space(m_space, enable);
 }
@@ -36,6 +37,11 @@ void ObjectMgr::append_object(bool enable, std::shared_ptr<Object> object) {
     m_objects.push_back(object);
     HierarchyGeneration::bump();
     object->set_space(m_space, enable);
+}
+
+void ObjectMgr::reserve(size_t count) {
+    m_objects.reserve(m_objects.size() + count);
+    m_keys.reserve(m_objects.size() + count);
 }
 
 void ObjectMgr::remove_object(bool stopComponents, const std::shared_ptr<Object>& object) {
@@ -49,6 +55,7 @@ void ObjectMgr::remove_object(bool stopComponents, const std::shared_ptr<Object>
     object->m_space = nullptr;
     _drop_colliders(*object);
     std::erase(m_objects, object);
+    m_keys.clear();
     HierarchyGeneration::bump();
 }
 
@@ -84,6 +91,7 @@ void ObjectMgr::clear() {
     const glue::Watchdog::CloseGroup closing(&report_skipped_finalizers);
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
+    m_keys.clear();
     HierarchyGeneration::bump();
     for (const std::shared_ptr<Object>& object : objects) {
         for (const auto& [id, component] : object->get_components()) {
@@ -103,6 +111,7 @@ void ObjectMgr::release_all() {
     const glue::Watchdog::CloseGroup closing(&report_skipped_finalizers);
     ObjectList objects = std::move(m_objects);
     m_objects.clear();
+    m_keys.clear();
     HierarchyGeneration::bump();
     for (const std::shared_ptr<Object>& object : objects) {
         object->clear_components();
@@ -143,6 +152,7 @@ void ObjectMgr::destroy_object(Object& object) {
     }
     std::shared_ptr<Object> held = *it;
     m_objects.erase(it);
+    m_keys.clear();
     HierarchyGeneration::bump();
     _drop_colliders(object);
     object.m_releasePending = true;
@@ -190,27 +200,26 @@ std::shared_ptr<Object> ObjectMgr::find_by_name(const std::string& name) const {
 void ObjectMgr::_sort_objects() {
     // Each object's depth is read once: looking both Transforms and their world positions up again in every
     // comparison was most of a level load. The order is the one _is_before gives.
-    struct Keyed {
-        bool m_unplaced;   // no Transform: after every object that has one
-        float m_depth;
-        size_t m_index;
-    };
-    std::vector<Keyed> keys;
-    keys.reserve(m_objects.size());
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const Transform* transform = m_objects[i]->get_component<Transform>();
-        keys.push_back({transform == nullptr, transform ? transform->get_world_position().z : 0.0f, i});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+    _key_appended();
+    std::stable_sort(m_keys.begin(), m_keys.end(), [](const DepthKey& a, const DepthKey& b) {
         return a.m_unplaced != b.m_unplaced ? b.m_unplaced : !a.m_unplaced && a.m_depth < b.m_depth;
     });
     ObjectList sorted;
     sorted.reserve(m_objects.size());
-    for (const Keyed& key : keys) {
+    for (const DepthKey& key : m_keys) {
         sorted.push_back(std::move(m_objects[key.m_index]));
     }
     m_objects = std::move(sorted);
+    m_keys.clear();
     HierarchyGeneration::bump();
+}
+
+void ObjectMgr::_key_appended() {
+    for (size_t i = m_keys.size(); i < m_objects.size(); ++i) {
+        const Object& object = *m_objects[i];
+        const Transform* transform = object.get_component<Transform>();
+        m_keys.push_back({transform == nullptr, transform ? transform->get_world_position().z : 0.0f, i});
+    }
 }
 
 bool ObjectMgr::_is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
@@ -237,6 +246,7 @@ size_t ObjectMgr::_finish_update(const std::shared_ptr<Object>& object, size_t i
         return index + 1;
     }
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
+    m_keys.clear();
     HierarchyGeneration::bump();
     _drop_colliders(*object);
     // A move has already put the object into its new space; a destruction frees it at the safe point.

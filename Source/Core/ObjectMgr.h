@@ -30,6 +30,8 @@ public:
     void add_object(bool enable, std::shared_ptr<Object> object);
     // Appends without searching, for a batch (a level being read) that is sorted once at its end.
     void append_object(bool enable, std::shared_ptr<Object> object);
+    // Room for `count` more objects in the list, for a batch of known size.
+    void reserve(size_t count);
     // Takes the object out of the list, its components stopped only when asked. Not listed: nothing.
     void remove_object(bool stopComponents, const std::shared_ptr<Object>& object);
     std::shared_ptr<Object> find_object(const Object* object) const;
@@ -63,6 +65,10 @@ public:
     std::shared_ptr<Object> find_by_name(const std::string& name) const;
     // Re-sorts the whole list by depth (stable); for when an object's depth changed.
     void _sort_objects();
+    // Takes the depths of the objects appended since the last call or sort, for the next sort. A batch calls
+    // it after each entry (an object with its children), while that entry's memory is fresh: reading every
+    // object's depth again at the end of a large level was a pass of cache misses.
+    void _key_appended();
 
     const ObjectList& get_objects() const { return m_objects; }
     Space* get_space() const { return m_space; }
@@ -71,6 +77,13 @@ public:
     static void register_types(glue::State& lua);
 
 private:
+    // What the sort orders an object by; objects without a Transform go after every object that has one.
+    struct DepthKey {
+        bool m_unplaced;
+        float m_depth;
+        size_t m_index; // in the list
+    };
+
     static bool _is_before(const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b);
     size_t _finish_update(const std::shared_ptr<Object>& object, size_t index);
     void _drop_colliders(const Object& object);
@@ -80,4 +93,7 @@ private:
     ArchetypeMap m_archetypes;
     ObjectList m_destroyed; // out of the list, cleared and freed at the next safe point
     bool m_walking = false; // an update pass runs
+    // The keys of the list's first objects, in list order, taken by _key_appended. Emptied by the sort and by
+    // every change of the list other than an append, so it always describes the list as it is.
+    std::vector<DepthKey> m_keys;
 };

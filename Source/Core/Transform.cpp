@@ -26,10 +26,9 @@ std::string owner_name(const Transform& transform) {
     return owner ? owner->get_name() : std::string();
 }
 
-// Reads `count` floats from the array member `key` into `out`; false (out untouched) when it is no such
-// array or one of them is no number a float can hold.
-bool read_floats(const rapidjson::Value& value, const char* key, float* out, rapidjson::SizeType count) {
-    const rapidjson::Value& array = value[key];
+// Reads `count` floats from the array `array` into `out`; false (out untouched) when it is no such array or
+// one of them is no number a float can hold.
+bool read_floats(const rapidjson::Value& array, float* out, rapidjson::SizeType count) {
     if (!array.IsArray() || array.Size() < count) {
         return false;
     }
@@ -75,11 +74,15 @@ Transform::~Transform() {
 }
 
 void Transform::load(const rapidjson::Value& value) {
-    if (value.HasMember("Translation") && !read_floats(value, "Translation", &m_translation.x, 3)) {
-        LOG_WARNING("Invalid/No value for 'Translation' on object: '", owner_name(*this), "'");
+    if (const auto it = value.FindMember("Translation"); it != value.MemberEnd()) {
+        if (!read_floats(it->value, &m_translation.x, 3)) {
+            LOG_WARNING("Invalid/No value for 'Translation' on object: '", owner_name(*this), "'");
+        }
     }
-    if (value.HasMember("Scale") && !read_floats(value, "Scale", &m_scale.x, 2)) {
-        LOG_WARNING("Invalid/No value for 'Scale' on object: '", owner_name(*this), "'");
+    if (const auto it = value.FindMember("Scale"); it != value.MemberEnd()) {
+        if (!read_floats(it->value, &m_scale.x, 2)) {
+            LOG_WARNING("Invalid/No value for 'Scale' on object: '", owner_name(*this), "'");
+        }
     }
     if (const auto it = value.FindMember("Rotation"); it != value.MemberEnd()) {
         if (!json_to_float(it->value, m_rotation)) {
