@@ -345,3 +345,28 @@ TEST_F(LevelMgrTest, ALargeLevelKeepsItsDepthOrder) {
         ASSERT_EQ(objects[i]->get_name(), std::to_string(expected[i].m_read)) << "at " << i;
     }
 }
+
+TEST_F(LevelMgrTest, AnObjectDestroyedWhileTheLevelIsReadLeavesTheOthersSorted) {
+    // The probe's init, run as its object joins the space, destroys the first object read: depths taken for
+    // the objects read before it must not be applied to the list that is left.
+    write_file(m_data.level("Destroying"), R"([
+        {"Name": "gone", "Transform": {"Translation": [0, 0, 3]}},
+        {"Name": "b", "Transform": {"Translation": [0, 0, 2],
+            "Children": [{"Name": "b child", "Transform": {"Translation": [0, 0, 0.5]}}]}},
+        {"Name": "c", "Transform": {"Translation": [0, 0, 1]}},
+        {"Name": "destroyer", "Transform": {"Translation": [0, 0, 5]}, "TestProbeA": {}},
+        {"Name": "d", "Transform": {"Translation": [0, 0, -1]}}
+    ])");
+    ProbeA::s_onInit = [](ProbeA& probe) {
+        if (const auto gone = probe.get_owner()->get_space()->get_object_mgr()->find_by_name("gone")) {
+            gone->destroy();
+        }
+    };
+    load(m_space, "Destroying");
+    ProbeA::s_onInit = nullptr;
+    std::vector<std::string> names;
+    for (const std::shared_ptr<Object>& object : m_space.get_object_mgr()->get_objects()) {
+        names.push_back(object ? object->get_name() : "(null)");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"d", "c", "b", "b child", "destroyer"}));
+}

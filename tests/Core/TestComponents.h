@@ -28,7 +28,12 @@ public:
     void save(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) override {
         value.AddMember("Value", m_value, allocator);
     }
-    void init() override { _record("init"); }
+    void init() override {
+        _record("init");
+        if (s_onInit) {
+            s_onInit(*this);
+        }
+    }
     void shutdown() override { _record("shutdown"); }
     void link() override { _record("link"); }
     void on_enable() override { _record("enable"); }
@@ -49,6 +54,8 @@ public:
     int m_preOrder = Component::NO_DRAW_ORDER;
     int m_postOrder = Component::NO_DRAW_ORDER;
     std::function<void(TestProbe&)> m_onUpdate;
+    // Run by the init of every probe of this kind while set (a test sets it and clears it again).
+    inline static std::function<void(TestProbe&)> s_onInit;
 
 private:
     void _record(const char* call) const {
