@@ -388,6 +388,13 @@ int read_direct(lua_State* L, void* object, void* function) {
     });
 }
 
+// The direct getters of one callable type, kept apart from those of others: each state registering a getter
+// finds its own among a few.
+template <class F>
+struct GetterOf : DirectGetter {
+    bool operator==(const GetterOf&) const = default;
+};
+
 template <class F>
 Deferred defer_getter(F&& function) {
     using D = std::decay_t<F>;
@@ -396,13 +403,14 @@ Deferred defer_getter(F&& function) {
         if constexpr (Internable<D>) {
             stored = const_cast<D*>(intern<D>(function));
         }
-        DirectGetter getter{&call_direct<D>, stored};
+        GetterOf<D> getter{{&call_direct<D>, stored}};
         if constexpr (!std::is_void_v<SoleObjectOf<D>> && !std::is_void_v<typename Signature<D>::Ret>) {
             getter.read = &read_direct<D>;
             getter.self = &info_of<SoleObjectOf<D>>();
         }
-        return {[](lua_State* L, void* direct) { lua_pushlightuserdata(L, direct); },
-                const_cast<DirectGetter*>(intern(getter)), nullptr};
+        const DirectGetter* kept = intern(getter);
+        return {[](lua_State* L, void* direct) { lua_pushlightuserdata(L, direct); }, const_cast<DirectGetter*>(kept),
+                nullptr};
     } else {
         return defer_function(std::forward<F>(function));
     }
