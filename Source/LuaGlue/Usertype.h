@@ -86,7 +86,8 @@ public:
         return _set(detail::methods, name, std::forward<F>(function));
     }
 
-    // A property read through `getter` (taking the object); assigning it raises an error.
+    // A property read through `getter` (taking the object); assigning it raises an error. Properties are looked
+    // up before methods, so one shadows a method of its name.
     template <class G>
     Usertype& prop(const char* name, G&& getter) {
         return _add(detail::getters, name, detail::defer_getter(std::forward<G>(getter)));
