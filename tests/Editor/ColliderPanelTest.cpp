@@ -63,7 +63,7 @@ protected:
             }
             ++block;
         }
-        return ImVec2(x, FIRST_HEADER + (6.0f * block + 1.0f + row) * ROW + 9.5f);
+        return ImVec2(x, FIRST_HEADER + (6.0f * block + 1.0f + static_cast<float>(row)) * ROW + 9.5f);
     }
 
     void type_into(ImVec2 field, const char* typed) {

@@ -83,7 +83,7 @@ TEST(EditorToolsGLTest, DragResizeUndoAndPaintAreSaved) {
         send(commands + " sleep 0.3 mouseup 1 sleep 0.5");
     };
     // Ctrl+S, and the level as it was saved that time.
-    int saves = 0;
+    size_t saves = 0;
     const auto save = [&]() {
         ctrl("s");
         ++saves;

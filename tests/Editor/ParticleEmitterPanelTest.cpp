@@ -20,7 +20,7 @@ namespace {
 constexpr float ROW = 23.0f;
 float row_y(int row) { return 8.0f + ROW * static_cast<float>(row) + 9.5f; }
 enum PanelRow { TEXTURE, TEXTURES, COLOR, SWITCHES, TIME, EMIT_PARTICLES, EMITTER, EMITTER_REGION };
-float emitter_row_y(int row) { return 8.0f + ROW * EMITTER_REGION + 8.0f + ROW * static_cast<float>(row) + 3.0f; }
+float emitter_row_y(int row) { return 8.0f + ROW * static_cast<float>(EMITTER_REGION) + 8.0f + ROW * static_cast<float>(row) + 3.0f; }
 constexpr int OFFSET = 0;
 constexpr int RATE = 4;   // after "Offset", "Offset Variance", "Direction" and "Direction Variance"
 
