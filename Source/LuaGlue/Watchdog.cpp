@@ -245,6 +245,7 @@ struct CloseGroups {
     int depth = 0;
     Share finalizers;
     Share calls;
+    int callDepth = 0; // grouped calls running, nested ones included: only the outermost counts its time
     void (*callReport)(int skipped) = nullptr;
 
     bool open() const { return depth > 0 && Watchdog::get_limit().count() > 0; }
@@ -504,6 +505,7 @@ Watchdog::GroupedCall::GroupedCall(void (*report)(int skipped)) noexcept : m_gro
         ++t_groups.calls.skipped;
         return;
     }
+    ++t_groups.callDepth;
     m_start = std::chrono::steady_clock::now();
     enter(nullptr); // the calls it makes are nested in it, and share its shortened limit
     _shorten(t_groups.calls.left());
@@ -515,7 +517,9 @@ Watchdog::GroupedCall::~GroupedCall() {
     }
     const bool stopped = is_stopping();
     leave();
-    t_groups.calls.spent += std::chrono::steady_clock::now() - m_start;
+    if (--t_groups.callDepth == 0) {
+        t_groups.calls.spent += std::chrono::steady_clock::now() - m_start;
+    }
     t_groups.calls.stopped = t_groups.calls.stopped || stopped;
 }
 
