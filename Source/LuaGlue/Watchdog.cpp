@@ -479,7 +479,8 @@ void Watchdog::_shorten(std::chrono::milliseconds left) {
 
 Watchdog::CloseGroup::CloseGroup(void (*report)(int skipped)) noexcept : m_report(report) {
     if (t_groups.depth++ == 0) {
-        t_groups = CloseGroups{1};
+        t_groups = CloseGroups{};
+        t_groups.depth = 1;
     }
 }
 
