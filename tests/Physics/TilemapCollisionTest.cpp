@@ -288,6 +288,7 @@ TEST(TilemapTree, TurnedMapsReachTheWholePlaneYetSplitNoTreeAndMissNoContact) {
     // Copies of one solid 4 x 4 map turned by 45 degrees, and crates sunk into the top of its box; a turned
     // map reaches the whole plane, so every copy is a box over every leaf of the tree. The maps may add no
     // node to what the crates alone build.
+    const LogCapture log;   // a headless map's missing default texture stays in this test's log
     const std::vector<std::string> picture(4, "####");
     const auto turned_map = [&picture] {
         auto map = make_map(picture, {0, 0, 0}, {8, 8});
@@ -327,6 +328,7 @@ TEST(TilemapTree, TurnedMapsReachTheWholePlaneYetSplitNoTreeAndMissNoContact) {
 TEST(TilemapTree, AnUnturnedMapReachesItsGridAndNoFurther) {
     // Scattered solid tiles on a moved, stretched map: its reach is finite and holds every box; turned or
     // sheared, it is everywhere again.
+    const LogCapture log;
     std::mt19937 random(11);
     std::uniform_int_distribution<int> coin(0, 2);
     std::vector<std::string> picture(6, std::string(9, '.'));
