@@ -288,6 +288,14 @@ public:
         std::error_code error;
         return static_cast<double>(fs::file_size(raw, error)) / BYTES_PER_SECOND;
     }
+    // The seconds written once `raw` holds `seconds` of sound, or after 20 s: on a loaded machine the driver
+    // writes more slowly than the clock runs, so a span of sound is waited for rather than slept.
+    static double wait_until_written(const fs::path& raw, double seconds) {
+        for (int wait = 0; wait < 200 && seconds_written(raw) < seconds; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return seconds_written(raw);
+    }
 
 private:
     std::string m_old;

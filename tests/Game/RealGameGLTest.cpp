@@ -17,6 +17,8 @@ using namespace real_program;
 const char JUMP_BAND[] = "sinc -t 30 590-720";
 const char MUSIC_BAND[] = "sinc -t 30 250-540";
 
+constexpr double LATENCY = 0.6;   // seconds: sound queued before a moment may still come out after it
+
 std::string loaded(const std::string& level) { return "Level \"" + level + "\" was loaded"; }
 
 // A point of the interface (12 pixels a unit on the 1920 x 1080 screen, the origin at its centre).
@@ -39,14 +41,14 @@ TEST(RealGameGLTest, PlayRunJumpPauseResumeAndQuitFromTheMenuWithMusicAndTheJump
     const std::string& window = run.window();
     const fs::path log = run.log();
     const bool playing = menu && send_until_another(window, click_at(0, 0), log, loaded("Meadow"));
-    // The level's music alone for a while, then a run to the right and one jump.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const double musicEnd = DiskOutput::seconds_written(raw);
+    // The level's music alone for a while, past what the click on Play may still have queued (the button's own
+    // sound), then a run to the right and one jump, and the sound written for a while after it.
+    const double playingAt = DiskOutput::seconds_written(raw);
+    const double musicEnd = DiskOutput::wait_until_written(raw, playingAt + LATENCY + 1.5);
     if (playing) {
         run.send("keydown d sleep 0.5 keydown w sleep 0.15 keyup w sleep 0.4 keyup d");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const double jumpEnd = DiskOutput::seconds_written(raw);
+    const double jumpEnd = DiskOutput::wait_until_written(raw, DiskOutput::seconds_written(raw) + LATENCY + 1.0);
     const bool paused = playing && send_until_another(window, "key Escape", log, loaded("PauseLevel"));
     // Resume closes the pause menu: Escape then opens it again rather than closing it.
     const bool resumed = paused && send_until_another(window, click_at(0, 0) + " sleep 0.5 key Escape", log, loaded("PauseLevel"));
