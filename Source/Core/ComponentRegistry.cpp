@@ -1,6 +1,7 @@
 #include "Core/ComponentRegistry.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 ComponentRegistry& get_component_registry() {
@@ -36,7 +37,18 @@ const std::string& get_type_name(int typeId) {
 }
 
 std::shared_ptr<Component> create_component(std::string_view name) {
+    // Hashed by name, anew whenever a name was registered since: every member of every object loaded asks,
+    // and a search of the ordered registry compared the name with several others each time.
+    static std::unordered_map<std::string_view, const Component*> prototypes;
+    static size_t indexed = 0;
     const ComponentRegistry& registry = get_component_registry();
-    const auto it = registry.find(name);
-    return it == registry.end() ? nullptr : it->second->clone_shared();
+    if (indexed != registry.size()) {
+        prototypes.clear();
+        for (const auto& [registered, prototype] : registry) {
+            prototypes.emplace(registered, prototype.get());
+        }
+        indexed = registry.size();
+    }
+    const auto it = prototypes.find(name);
+    return it == prototypes.end() ? nullptr : it->second->clone_shared();
 }
