@@ -27,8 +27,9 @@ run_suite() {
   # In-process drawing tests are deterministic: one run each.
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L gl --no-tests=ignore)
   # The real-program tests drive the game with xdotool on a shared machine: a dropped key or click under load is
-  # given one more run. A test that fails twice fails the suite.
-  (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 300 -j 4 -L program --no-tests=ignore --repeat until-pass:2)
+  # given one more run. A test that fails twice fails the suite. The replay test plays four games at once, past
+  # five minutes in the sanitizer build of a busy machine.
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$root/scripts/xvfb.sh" ctest --output-on-failure --timeout 600 -j 4 -L program --no-tests=ignore --repeat until-pass:2)
 }
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
