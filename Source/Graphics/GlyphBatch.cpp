@@ -19,26 +19,18 @@ GlyphBatch::~GlyphBatch() { release(); }
 void GlyphBatch::init() {
     release();
     m_shader = Shader({{GL_VERTEX_SHADER, "Shaders/Text.vert"}, {GL_FRAGMENT_SHADER, "Shaders/Text.frag"}});
-    glCreateVertexArrays(1, &m_vertexArray);
-    glCreateBuffers(1, &m_instances);
-    glVertexArrayBindingDivisor(m_vertexArray, BINDING, 1);
+    m_stream.create(BINDING);
+    const GLuint vertexArray = m_stream.get_vertex_array();
     for (GLuint attribute = MODEL; attribute <= COLOR; ++attribute) {
-        glEnableVertexArrayAttrib(m_vertexArray, attribute);
-        glVertexArrayAttribFormat(m_vertexArray, attribute, 4, GL_FLOAT, GL_FALSE,
+        glEnableVertexArrayAttrib(vertexArray, attribute);
+        glVertexArrayAttribFormat(vertexArray, attribute, 4, GL_FLOAT, GL_FALSE,
                                   attribute * static_cast<GLuint>(sizeof(glm::vec4)));
-        glVertexArrayAttribBinding(m_vertexArray, attribute, BINDING);
+        glVertexArrayAttribBinding(vertexArray, attribute, BINDING);
     }
 }
 
 void GlyphBatch::release() {
-    if (m_vertexArray != 0) {
-        glDeleteVertexArrays(1, &m_vertexArray);
-        m_vertexArray = 0;
-    }
-    if (m_instances != 0) {
-        glDeleteBuffers(1, &m_instances);
-        m_instances = 0;
-    }
+    m_stream.release();
     m_shader = Shader();
 }
 
@@ -66,18 +58,15 @@ void GlyphBatch::append_line(const Font& font, const std::string& text, const gl
 }
 
 void GlyphBatch::draw(GLuint atlas, Camera& camera, const std::vector<GlyphInstance>& glyphs) {
-    if (glyphs.empty() || m_vertexArray == 0 || !m_shader.is_linked()) {
+    if (glyphs.empty() || !m_stream.is_made() || !m_shader.is_linked()) {
         return;
     }
-    // A fresh store each time: the driver need not wait for the previous draw's data.
-    glNamedBufferData(m_instances, static_cast<GLsizeiptr>(glyphs.size() * sizeof(GlyphInstance)), glyphs.data(),
-                      GL_STREAM_DRAW);
-    glVertexArrayVertexBuffer(m_vertexArray, BINDING, m_instances, 0, sizeof(GlyphInstance));
+    m_stream.upload(glyphs);
     m_shader.use();
     m_shader.set_uniform("view", camera.get_view_matrix());
     m_shader.set_uniform("projection", camera.get_projection_matrix());
     glBindTextureUnit(0, atlas);
-    glBindVertexArray(m_vertexArray);
+    glBindVertexArray(m_stream.get_vertex_array());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(glyphs.size()));
     glBindVertexArray(0);
     glBindTextureUnit(0, 0);

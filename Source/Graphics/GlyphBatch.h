@@ -3,6 +3,7 @@
 // Owned by the renderer; init after the window exists, release before the context goes. Main thread only.
 #pragma once
 
+#include "Graphics/InstanceStream.h"
 #include "Graphics/Shader.h"
 
 #include <GL/glew.h>
@@ -42,6 +43,5 @@ public:
 
 private:
     Shader m_shader;
-    GLuint m_vertexArray = 0;
-    GLuint m_instances = 0;   // streamed: refilled by every draw
+    InstanceStream m_stream;
 };

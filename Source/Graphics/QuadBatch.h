@@ -4,6 +4,7 @@
 // goes. Main thread only.
 #pragma once
 
+#include "Graphics/InstanceStream.h"
 #include "Graphics/Shader.h"
 
 #include <GL/glew.h>
@@ -36,6 +37,5 @@ public:
 
 private:
     Shader m_shader;
-    GLuint m_vertexArray = 0;
-    GLuint m_instances = 0;   // streamed: refilled by every draw
+    InstanceStream m_stream;
 };
